@@ -1,0 +1,250 @@
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "common/mod_errors.h"
+
+namespace common {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+int openFd(const std::string& path, int flags, int& fd) {
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+}  // namespace
+
+// ---- InputFile ----
+
+InputFile::~InputFile() { close(); }
+
+int InputFile::open(const std::string& path) {
+  close();
+  const int status = openFd(path, O_RDONLY, fd_);
+  if (status != 0) return status;
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close();
+    return EISDIR;
+  }
+  buffer_.resize(kBufferSize);
+  begin_ = end_ = 0;
+  consumed_ = 0;
+  lineNumber_ = 0;
+  return 0;
+}
+
+void InputFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int InputFile::fill() {
+  if (fd_ < 0) return EBADF;
+  begin_ = end_ = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      end_ = static_cast<std::size_t>(got);
+      return 0;
+    }
+    if (got == 0) return kEndOfFile;
+    if (errno != EINTR) return errno;
+  }
+}
+
+bool InputFile::atEnd() {
+  if (begin_ < end_) return false;
+  return fill() == kEndOfFile;
+}
+
+int InputFile::readLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (begin_ == end_) {
+      const int status = fill();
+      if (status == kEndOfFile) break;
+      if (status != 0) return status;
+    }
+    any = true;
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    const void* newline = std::memchr(start, '\n', available);
+    if (newline != nullptr) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+      line.append(start, length);
+      begin_ += length + 1;
+      consumed_ += static_cast<std::int64_t>(length + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      ++lineNumber_;
+      return 0;
+    }
+    line.append(start, available);
+    begin_ = end_;
+    consumed_ += static_cast<std::int64_t>(available);
+  }
+  if (!any) return kEndOfFile;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++lineNumber_;
+  return 0;
+}
+
+int InputFile::readExactly(void* data, std::size_t size) {
+  char* out = static_cast<char*>(data);
+  while (size > 0) {
+    if (begin_ == end_) {
+      const int status = fill();
+      if (status != 0) return status;
+    }
+    const std::size_t take = std::min(size, end_ - begin_);
+    std::memcpy(out, buffer_.data() + begin_, take);
+    begin_ += take;
+    consumed_ += static_cast<std::int64_t>(take);
+    out += take;
+    size -= take;
+  }
+  return 0;
+}
+
+std::int64_t InputFile::bytesLeft() const {
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  const std::int64_t left = static_cast<std::int64_t>(info.st_size) - consumed_;
+  return left < 0 ? 0 : left;
+}
+
+// ---- OutputFile ----
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) {
+    (void)flush();
+    ::close(fd_);
+  }
+}
+
+int OutputFile::open(const std::string& path, WriteMode mode) {
+  int flags = O_WRONLY | O_CREAT;
+  switch (mode) {
+    case WriteMode::kTruncate:
+      flags |= O_TRUNC;
+      break;
+    case WriteMode::kExclusive:
+      flags |= O_EXCL;
+      break;
+    case WriteMode::kAppend:
+      flags |= O_APPEND;
+      break;
+  }
+  status_ = 0;
+  buffer_.clear();
+  buffer_.reserve(kBufferSize);
+  return openFd(path, flags, fd_);
+}
+
+int OutputFile::writeOut(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd_, data, size);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return kShortWrite;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+int OutputFile::write(std::string_view bytes) {
+  if (status_ != 0) return status_;
+  if (fd_ < 0) return status_ = EBADF;
+  if (buffer_.size() + bytes.size() > kBufferSize) {
+    if (flush() != 0) return status_;
+    if (bytes.size() >= kBufferSize) {
+      status_ = writeOut(bytes.data(), bytes.size());
+      return status_;
+    }
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  return 0;
+}
+
+int OutputFile::flush() {
+  if (status_ != 0) return status_;
+  if (fd_ < 0) return status_ = EBADF;
+  if (!buffer_.empty()) {
+    status_ = writeOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  return status_;
+}
+
+int OutputFile::sync() {
+  if (flush() != 0) return status_;
+  if (::fsync(fd_) != 0) status_ = errno;
+  return status_;
+}
+
+int OutputFile::close() {
+  if (fd_ < 0) return status_ != 0 ? status_ : EBADF;
+  (void)flush();
+  if (::close(fd_) != 0 && status_ == 0 && errno != EINTR) status_ = errno;
+  fd_ = -1;
+  return status_;
+}
+
+// ---- whole files and directories ----
+
+int readWholeFile(const std::string& path, bool createIfMissing, std::string& text,
+                  bool& openFailed) {
+  text.clear();
+  openFailed = true;
+  int fd = -1;
+  int status = openFd(path, createIfMissing ? (O_RDONLY | O_CREAT) : O_RDONLY, fd);
+  if (status != 0) return status;
+  openFailed = false;
+  char chunk[1 << 14];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got > 0) {
+      text.append(chunk, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    status = got < 0 ? errno : 0;
+    break;
+  }
+  ::close(fd);
+  return status;
+}
+
+int renameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int syncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string directory = slash == std::string::npos ? std::string(".")
+                               : slash == 0                 ? std::string("/")
+                                                            : path.substr(0, slash);
+  int fd = -1;
+  int status = openFd(directory, O_RDONLY | O_DIRECTORY, fd);
+  if (status != 0) return status;
+  if (::fsync(fd) != 0 && errno != EINVAL) status = errno;
+  ::close(fd);
+  return status;
+}
+
+}  // namespace common

@@ -1,0 +1,107 @@
+// Files as the programs use them: buffered reading by lines or by exact byte
+// counts, and buffered writing whose every failure (write, flush, fsync, close)
+// is reported. Statuses follow mod_errors.h: 0, an errno, or a negative Status.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+class InputFile {
+ public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens an existing file for reading. Returns 0 or the errno of open(2).
+  [[nodiscard]] int open(const std::string& path);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+
+  // True when no byte is left to read (an empty file right after open).
+  // An I/O error while looking counts as "not at end": the next read reports it.
+  bool atEnd();
+
+  // Reads the next line without its line break (LF, CRLF or CR-less last line
+  // without a break). Returns 0, kEndOfFile when no line is left, or an errno.
+  [[nodiscard]] int readLine(std::string& line);
+
+  // Reads exactly size bytes. Returns 0, kEndOfFile when the file ends first,
+  // or an errno.
+  [[nodiscard]] int readExactly(void* data, std::size_t size);
+
+  // Bytes between the read position and the end of the file, as the file's
+  // size says now; -1 when the size is unknown (a pipe).
+  std::int64_t bytesLeft() const;
+
+  // Number of lines read so far (the line just returned by readLine is this one).
+  std::int64_t lineNumber() const { return lineNumber_; }
+
+ private:
+  int fill();  // refills the buffer; 0, kEndOfFile or errno
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::int64_t consumed_ = 0;  // bytes handed out to the caller
+  std::int64_t lineNumber_ = 0;
+};
+
+enum class WriteMode {
+  kTruncate,   // create, or replace the content of an existing file
+  kExclusive,  // create; fail with EEXIST when the file exists
+  kAppend,     // create, or add at the end
+};
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // closes without reporting; call close() to learn the outcome
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Returns 0 or the errno of open(2).
+  [[nodiscard]] int open(const std::string& path, WriteMode mode);
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Buffered write. Returns 0 or the first error met so far (errors stick:
+  // once a write failed, every later call returns that status).
+  [[nodiscard]] int write(std::string_view bytes);
+  [[nodiscard]] int write(const void* data, std::size_t size) {
+    return write(std::string_view(static_cast<const char*>(data), size));
+  }
+  // Writes the buffer out. Returns 0 or the first error.
+  [[nodiscard]] int flush();
+  // flush() and fsync(2): the bytes are on the device when it returns 0.
+  [[nodiscard]] int sync();
+  // flush() and close(2). Returns 0 or the first error of the file's life.
+  [[nodiscard]] int close();
+
+ private:
+  int writeOut(const char* data, std::size_t size);
+
+  int fd_ = -1;
+  int status_ = 0;
+  std::vector<char> buffer_;
+};
+
+// Reads a whole file. With createIfMissing a missing file is created empty
+// first (the settings files are opened that way). Returns 0 or an errno;
+// openFailed tells whether the failure happened at opening.
+[[nodiscard]] int readWholeFile(const std::string& path, bool createIfMissing, std::string& text,
+                                bool& openFailed);
+
+// rename(2). Returns 0 or the errno.
+[[nodiscard]] int renameFile(const std::string& from, const std::string& to);
+
+// fsync(2) of the directory that holds path, so a rename in it is durable.
+// Returns 0 or the errno.
+[[nodiscard]] int syncDirectoryOf(const std::string& path);
+
+}  // namespace common

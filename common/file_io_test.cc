@@ -1,0 +1,99 @@
+#include "common/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "common/mod_errors.h"
+#include "common/testing/test_support.h"
+
+namespace common {
+namespace {
+
+TEST(InputFile, LinesEndWithLfCrLfOrTheEndOfFile) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("f"), "a\r\n\nlast");
+  InputFile file;
+  ASSERT_EQ(file.open(dir.file("f")), 0);
+  std::string line;
+  std::vector<std::string> lines;
+  while (file.readLine(line) == 0) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "last"}));
+  EXPECT_EQ(file.lineNumber(), 3);
+}
+
+TEST(InputFile, ExactReadsAndBytesLeft) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("f"), std::string(100000, 'x') + "yz");
+  InputFile file;
+  ASSERT_EQ(file.open(dir.file("f")), 0);
+  EXPECT_FALSE(file.atEnd());
+  std::string data(100000, '\0');
+  ASSERT_EQ(file.readExactly(data.data(), data.size()), 0);
+  EXPECT_EQ(file.bytesLeft(), 2);
+  char rest[3];
+  EXPECT_EQ(file.readExactly(rest, 3), kEndOfFile);
+
+  testing::writeFile(dir.file("empty"), "");
+  InputFile empty;
+  ASSERT_EQ(empty.open(dir.file("empty")), 0);
+  EXPECT_TRUE(empty.atEnd());
+}
+
+TEST(InputFile, OpenFailures) {
+  testing::TempDir dir;
+  InputFile file;
+  EXPECT_EQ(file.open(dir.file("missing")), ENOENT);
+  EXPECT_EQ(file.open(dir.path()), EISDIR);
+}
+
+TEST(OutputFile, ModesAndRoundTrip) {
+  testing::TempDir dir;
+  const std::string path = dir.file("out");
+  OutputFile out;
+  ASSERT_EQ(out.open(path, WriteMode::kExclusive), 0);
+  ASSERT_EQ(out.write("one\n"), 0);
+  ASSERT_EQ(out.sync(), 0);
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_EQ(out.open(path, WriteMode::kExclusive), EEXIST);
+  ASSERT_EQ(out.open(path, WriteMode::kAppend), 0);
+  ASSERT_EQ(out.write(std::string(200000, 'z')), 0);
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_EQ(testing::readFile(path).size(), 4u + 200000u);
+  ASSERT_EQ(out.open(path, WriteMode::kTruncate), 0);
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_EQ(testing::readFile(path), "");
+}
+
+TEST(OutputFile, AFullDeviceIsReportedAndSticks) {
+  OutputFile out;
+  ASSERT_EQ(out.open("/dev/full", WriteMode::kTruncate), 0);
+  EXPECT_EQ(out.write("small"), 0);  // still buffered
+  EXPECT_EQ(out.flush(), ENOSPC);
+  EXPECT_EQ(out.write("more"), ENOSPC);
+  EXPECT_EQ(out.close(), ENOSPC);
+}
+
+TEST(OutputFile, AFileSizeLimitIsReported) {
+  testing::TempDir dir;
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  OutputFile out;
+  int status = out.open(dir.file("big"), WriteMode::kTruncate);
+  if (status == 0) status = out.write(std::string(5000, 'a'));
+  const int closed = out.close();
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(status, 0);  // the first 1000 bytes fit; the rest fails
+  EXPECT_EQ(closed, EFBIG);
+}
+
+}  // namespace
+}  // namespace common

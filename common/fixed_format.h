@@ -1,0 +1,31 @@
+// Fixed-width numbers for the file layouts and settings echoes. A value that
+// does not fit its field is written as asterisks filling the field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// Fixed-point, right-aligned in width characters with decimals decimals
+// (Fw.d). Not-a-number is written "NaN", infinities "Infinity"/"-Infinity"
+// (or "Inf" when the field is too narrow), right-aligned: the spellings the
+// free-form reader accepts.
+std::string fixedReal(double value, int width, int decimals);
+
+// Integer right-aligned in width characters (Iw).
+std::string fixedInt(std::int64_t value, int width);
+
+// Integer in exactly digits digits with leading zeros (Iw.w); a negative value
+// or one with more digits is written as asterisks.
+std::string zeroPaddedInt(std::int64_t value, int digits);
+
+// Text right-aligned in width characters; a longer text is cut to its first
+// width characters.
+std::string rightAligned(std::string_view text, int width);
+
+// Writes "name = value" and a line break to standard output (settings echo).
+void echoSetting(std::string_view name, std::string_view value);
+
+}  // namespace common

@@ -1,0 +1,61 @@
+#include "common/fixed_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace common {
+namespace {
+
+TEST(FixedFormat, RealFieldsFillWithAsterisksOnlyWhenTooLong) {
+  const double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } kCases[] = {
+      {-9999, 10, 3, " -9999.000"},
+      {-10000, 10, 3, "-10000.000"},  // fills the field: no blank before it
+      {-100000, 10, 3, "**********"},
+      {99999.9995, 10, 3, "100000.000"},
+      {-0.0004, 10, 3, "    -0.000"},
+      {0.5, 10, 3, "     0.500"},
+      {37.61755, 10, 4, "   37.6176"},
+      {-179.99999, 10, 4, " -180.0000"},
+      {123456.7, 10, 4, "**********"},
+      {kNaN, 10, 3, "       NaN"},
+      {kInf, 10, 3, "  Infinity"},
+      {-kInf, 10, 3, " -Infinity"},
+      {-kInf, 5, 1, " -Inf"},
+      {kNaN, 2, 1, "**"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fixedReal(c.value, c.width, c.decimals), c.text);
+  }
+}
+
+TEST(FixedFormat, Integers) {
+  EXPECT_EQ(fixedInt(27612, 10), "     27612");
+  EXPECT_EQ(fixedInt(1234567890, 10), "1234567890");
+  EXPECT_EQ(fixedInt(12345678901, 10), "**********");
+  EXPECT_EQ(fixedInt(-123456789, 10), "-123456789");
+  EXPECT_EQ(fixedInt(-1234567890, 10), "**********");
+  EXPECT_EQ(zeroPaddedInt(6, 2), "06");
+  EXPECT_EQ(zeroPaddedInt(0, 4), "0000");
+  EXPECT_EQ(zeroPaddedInt(2013, 4), "2013");
+  EXPECT_EQ(zeroPaddedInt(-1, 2), "**");
+  EXPECT_EQ(zeroPaddedInt(100, 2), "**");
+  EXPECT_EQ(zeroPaddedInt(12345, 4), "****");
+}
+
+TEST(FixedFormat, Labels) {
+  EXPECT_EQ(rightAligned("id", 10), "        id");
+  EXPECT_EQ(rightAligned("snowDepth", 10), " snowDepth");
+  EXPECT_EQ(rightAligned("abcdef", 3), "abc");
+}
+
+}  // namespace
+}  // namespace common
