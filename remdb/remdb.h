@@ -1,0 +1,69 @@
+// Client of the remote observation database server: the connection block the
+// loader shares with the client, and the operations the loader calls.
+//
+// Every operation reports through its status argument: 0 for success, the
+// server's positive return code when it refused a request, or one of the
+// client's own codes below. Nothing here ends the process or retries.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace remdb {
+
+// Status codes of the client (the server's own return codes are 1 to 99).
+enum ClientStatus : std::int32_t {
+  kConnectFailed = 100,
+  kNoMemory = 102,
+  kWrongType = 104,        // the server answered a request type with another type
+  kBadLength = 105,        // a received block contradicts its declaration or the caller's array
+  kSocketFailed = 110,     // a socket read or write failed, timed out or the stream broke
+  kNoService = 1000,
+  kNoHost = 1001,
+  kNoProtocol = 1002,
+  kNoSocket = 1003,
+};
+
+inline constexpr int kDeclarationWords = 60;  // words of a declaration the loader keeps
+
+// The connection block, one per process.
+struct ConnectionBlock {
+  std::int32_t socket = -1;
+  std::int32_t printLevel = 0;  // what the client logs to "errmess.txt"; 0 = nothing
+  // Port of the server; 0 looks up the TCP service "servKVT" instead.
+  std::int32_t port = 0;
+  // Set after a timeout or a broken stream: the connection is out of step, and
+  // every later operation fails at once with kSocketFailed.
+  bool broken = false;
+};
+extern ConnectionBlock remotdb;
+
+// host: the 15-character blank-padded host text; the name is taken up to its first blank.
+void OpenRemHost(std::string_view host, std::int32_t& status);
+void CloseRemHost(std::string_view host, std::int32_t& status);
+
+// name: 4 x numbDB characters.
+void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
+               std::int32_t& status);
+
+// Declaration of a file: one word per 10-character field, at most
+// declaration.size() words kept; words not received are set to 0.
+void GetcRemDB(std::string_view name, std::int32_t code, std::string_view file,
+               std::span<std::int32_t> declaration, std::int32_t& status);
+void GetqRemDB(std::string_view name, std::int32_t code, std::string_view file,
+               std::span<std::int32_t> declaration, std::int32_t& status);
+
+// Contents of a file for one moment. values receives the values of the block
+// (word 17 x word 18, respectively word 17 x word 36, of the block's own
+// declaration), rescaled; a block announcing more values than values.size()
+// is refused with kBadLength. received (when given) is set to the number of
+// values stored.
+void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
+               std::int32_t hour, std::span<float> values, std::int32_t& status,
+               std::int32_t* received = nullptr);
+void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
+                std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
+                std::span<float> values, std::int32_t& status, std::int32_t* received = nullptr);
+
+}  // namespace remdb
