@@ -1,0 +1,12 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/baruhist/run.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int status = baruhist::runBaruhist(args, std::cout, std::cerr);
+  std::cout.flush();
+  return std::cout.good() ? status : 2;
+}
