@@ -122,7 +122,10 @@ TEST_F(LoadMeteoDataTest, ReadFailuresNameThePath) {
 TEST_F(LoadMeteoDataTest, OpenAndAllocationFailures) {
   pointsCount = 1;
   filename_baruIn = dir_.file("missing");
-  EXPECT_EQ(loadMeteoData(), common::kFileOpenError);
+  {
+    ScopedStdout out;
+    EXPECT_EQ(loadMeteoData(), common::kFileOpenError);
+  }
   EXPECT_EQ(common::errorInfoLine(common::kFileOpenError),
             "File open error. Msg: " + dir_.file("missing") + " Code = " + std::to_string(ENOENT));
 

@@ -357,6 +357,45 @@ TEST_F(RunTest, AllocationFailuresNameTheArray) {
   }
 }
 
+// Odd values pass the readers unchecked; the run must still end with success
+// or one error line, never a crash or an out-of-range access.
+TEST_F(RunTest, MalformedValuesNeverCrash) {
+  const std::string history = historyBytes({{3, {100, 1, 200, 1, 300, 1}}, {2, {90, 0, 95, 0}}});
+  struct Case {
+    const char* name;
+    int points, layers;
+    std::string records;
+    std::string satellite;
+    int status;
+  } const kCases[] = {
+      {"negative counts", -5, -2, "", "h\n", 0},
+      {"depths that are no depths", 2, 1, "1 0 0 1 NaN -1 -3 0 -9999 -9999\n2 0 0 1 1e300 -1 -3 0 -9999 -9999\n", "", 0},
+      {"negative infinite depth", 2, 1, "1 0 0 1 -Inf -1 -3 0 -9999 -9999\n2 0 0 1 -1e300 -1 -3 0 -9999 -9999\n", "", 0},
+      {"coordinates beyond range, nearest-point search", 2, 3,
+       "1 1e300 NaN 1 0 -1 -3 0 -9999 -9999\n2 -1e300 1e300 1 0 -1 -3 0 -9999 -9999\n",
+       "h\n0 0 0\nNaN NaN 0\n1e308 -1e308 0\n", 0},
+      {"odd weather", 2, 2,
+       "1 0 0 1 5 NaN NaN NaN -9999 -9999\n2 0 0 1 1 1e308 -1e308 1e308 -9999 -9999\n", "", 0},
+      {"given values that do not fit the table", 2, 12,
+       "1 0 0 1 0 0 0 0 1e300 -1e300\n2 0 0 1 0 0 0 0 NaN Inf\n", "", 0},
+      {"binary garbage", 2, 1, std::string("\x01\x02\xff\n\0\0\n", 7), "", 3},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    writeFile(file("history.bin"), history);
+    std::remove(file("history.bin.tmp").c_str());
+    writeFile(file("barucalc.nl"),
+              "&BARUCALC POINTSCOUNT = " + std::to_string(c.points) + ", SATELLITEDATACOUNT = 3, " +
+                  "SWERHOLAYERSCOUNT = " + std::to_string(c.layers) +
+                  ", FILENAME_HISTORY = 'history.bin', FILENAME_BARUIN = 'baru.in', " +
+                  "FILENAME_BARURESULT = 'result.txt', FILENAME_SATELLITEDATA = 'sat.txt' /\n");
+    input(c.records);
+    writeFile(file("sat.txt"), c.satellite);
+    const Outcome outcome = runInProcess();
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+  }
+}
+
 TEST(RoundedSnowDepth, HalvesAwayFromZeroAndNoDepthIsMissing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
