@@ -45,7 +45,8 @@ void appendHistoryEntry(std::string& out, std::int32_t depth, std::span<const do
   unsigned char bytes[kHistoryValueBytes];
   encodeInt32(depth, bytes);
   out.append(reinterpret_cast<const char*>(bytes), kHistoryDepthBytes);
-  const std::size_t values = depth > 0 ? kHistoryValuesPerCell * static_cast<std::size_t>(depth) : 0;
+  const std::size_t values =
+      depth > 0 ? kHistoryValuesPerCell * static_cast<std::size_t>(depth) : 0;
   for (std::size_t i = 0; i < values; ++i) {
     encodeDouble(profile[i], bytes);
     out.append(reinterpret_cast<const char*>(bytes), kHistoryValueBytes);
@@ -68,7 +69,8 @@ int readHistoryEntry(common::InputFile& file, const std::string& path, std::int3
     return common::fail(common::kFileReadError, common::kCorrupt, path);
   }
   const std::size_t values = kHistoryValuesPerCell * static_cast<std::size_t>(depth);
-  if (int kind = common::allocateArray(profile, static_cast<long long>(values), "snowDepthData_old")) {
+  if (int kind =
+          common::allocateArray(profile, static_cast<long long>(values), "snowDepthData_old")) {
     return kind;
   }
   for (double& value : profile) {

@@ -71,8 +71,8 @@ TEST(History, LittleEndianBytes) {
 TEST(History, ReadsEntriesBackAndIgnoresTheRest) {
   TempDir dir;
   const std::string path = dir.file("history");
-  common::testing::writeFile(path, bytesOf({{2, {250.5, 1.0, 300.0, 0.0}}, {-5, {}}, {1, {90, 1}}}) +
-                                       "trailing bytes");
+  common::testing::writeFile(
+      path, bytesOf({{2, {250.5, 1.0, 300.0, 0.0}}, {-5, {}}, {1, {90, 1}}}) + "trailing bytes");
   std::vector<Entry> read;
   std::vector<std::int32_t> stored;
   ASSERT_EQ(readEntries(path, 3, read, &stored), 0);

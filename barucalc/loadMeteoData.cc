@@ -52,11 +52,16 @@ int loadMeteoData() {
   if (int status = reader.skipLine()) return common::fail(common::kFileReadError, status, path);
   for (std::size_t i = 0; i < data_stationNumbers.size(); ++i) {
     const common::ListItem record[] = {
-        common::ListItem::of(data_stationNumbers[i]), common::ListItem::of(data_lon[i]),
-        common::ListItem::of(data_lat[i]),            common::ListItem::of(data_surfaceHeight[i]),
-        common::ListItem::of(data_snowDepth[i]),      common::ListItem::of(data_maxDayAirT[i]),
-        common::ListItem::of(data_averageAirT[i]),    common::ListItem::of(data_p24Sum[i]),
-        common::ListItem::of(data_srcSwe[i]),         common::ListItem::of(data_srcRho[i]),
+        common::ListItem::of(data_stationNumbers[i]),
+        common::ListItem::of(data_lon[i]),
+        common::ListItem::of(data_lat[i]),
+        common::ListItem::of(data_surfaceHeight[i]),
+        common::ListItem::of(data_snowDepth[i]),
+        common::ListItem::of(data_maxDayAirT[i]),
+        common::ListItem::of(data_averageAirT[i]),
+        common::ListItem::of(data_p24Sum[i]),
+        common::ListItem::of(data_srcSwe[i]),
+        common::ListItem::of(data_srcRho[i]),
     };
     if (int status = reader.readRecord(record)) {
       return common::fail(common::kFileReadError, status, path);

@@ -35,7 +35,8 @@ int loadSatelliteData() {
 
   satelliteDataExist = true;
   const long long count = satelliteDataCount;
-  if (int kind = common::allocateArray(data_satelliteData, count > 0 ? kValuesPerSatellitePoint * count : 0,
+  if (int kind = common::allocateArray(data_satelliteData,
+                                       count > 0 ? kValuesPerSatellitePoint * count : 0,
                                        "data_satelliteData")) {
     return kind;
   }

@@ -38,14 +38,14 @@ extern std::vector<double> data_satelliteData;
 extern bool satelliteDataExist;
 
 // ---- working values of the station being processed ----
-extern bool historyExist;                        // the old history is open and holds data
-extern std::int32_t snowDepth;                   // depth after this term, cm = cells
-extern std::int32_t snowDepthHistory;            // depth at the previous term
-extern std::vector<double> snowDepthData;        // profile after this term, 2 per cell
+extern bool historyExist;                         // the old history is open and holds data
+extern std::int32_t snowDepth;                    // depth after this term, cm = cells
+extern std::int32_t snowDepthHistory;             // depth at the previous term
+extern std::vector<double> snowDepthData;         // profile after this term, 2 per cell
 extern std::vector<double> snowDepthDataHistory;  // profile of the previous term
-extern double swe;                               // snow water equivalent, mm
-extern double rho;                               // mean density, kg/m3
-extern std::vector<double> sweByLayers;          // sweRhoLayersCount values
+extern double swe;                                // snow water equivalent, mm
+extern double rho;                                // mean density, kg/m3
+extern std::vector<double> sweByLayers;           // sweRhoLayersCount values
 extern std::vector<double> rhoByLayers;
 
 // Returns every value above to zero, false and empty, as at program start.

@@ -59,8 +59,10 @@ int openOutputs(Files& files, const Paths& paths) {
     return fail(common::kFileOpenError, status, paths.newHistory);
   }
   if (sweRhoLayersCount >= 1) {
-    if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers")) return kind;
-    if (int kind = common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers")) return kind;
+    if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers"))
+      return kind;
+    if (int kind = common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers"))
+      return kind;
   }
   if (int status = files.result.open(paths.result, common::WriteMode::kTruncate)) {
     return fail(common::kFileOpenError, status, paths.result);
@@ -113,7 +115,8 @@ int finish(Files& files, const Paths& paths) {
   if (int status = common::renameFile(paths.newHistory, paths.history)) {
     return writeFailed(status, paths.history);
   }
-  if (int status = common::syncDirectoryOf(paths.history)) return writeFailed(status, paths.history);
+  if (int status = common::syncDirectoryOf(paths.history))
+    return writeFailed(status, paths.history);
   return common::kNoError;
 }
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -135,9 +135,9 @@ class RunTest : public ::testing::Test {
 
 TEST_F(RunTest, FirstTermThenSecondTermReadsTheHistoryBack) {
   settings(3, 2);
-  input(record(1, 3, -1, -3) +                  // new pack of 3 cm
-        record(2, 40, -1, -3, 0, 50, 300) +     // given values: no profile kept
-        record(3, 0, 2, 1));                    // no snow
+  input(record(1, 3, -1, -3) +               // new pack of 3 cm
+        record(2, 40, -1, -3, 0, 50, 300) +  // given values: no profile kept
+        record(3, 0, 2, 1));                 // no snow
   const Outcome first = runProgram();
   ASSERT_EQ(first.status, 0) << first.output;
   EXPECT_EQ(first.output,
@@ -194,9 +194,10 @@ TEST_F(RunTest, SameTermFromTheSameStateGivesTheSameBytes) {
   EXPECT_EQ(readFile(file("result.txt")), result);
 }
 
+// Also: the entry beyond the stations is not carried into the new history.
 TEST_F(RunTest, NegativeDepthInAnOldHistoryMeansNoSnow) {
   settings(2, 1);
-  writeFile(file("history.bin"), historyBytes({{-7, {}}, {3, {100, 1, 200, 1, 300, 1}}}));
+  writeFile(file("history.bin"), historyBytes({{-7, {}}, {3, {100, 1, 200, 1, 300, 1}}, {1, {50, 0}}}));
   input(record(1, 5, -1, -3) + record(2, 0, -1, -3));
   ASSERT_EQ(runProgram().status, 0);
   const std::vector<Entry> entries = historyEntries(file("history.bin"), 2);
@@ -215,31 +216,30 @@ TEST_F(RunTest, ResultLayoutWithoutLayersAndWithTwelve) {
        "        id       lon       lat       swe       rho\n"
        "         1   31.0000   60.5000     0.000     0.000\n"
        "         2   32.0000   60.5000    50.000   300.000\n"},
-      {12,
-       "        id       lon       lat       swe       rho" +
-           [] {
-             std::string labels;
-             for (int k = 1; k <= 10; ++k) {
-               const std::string n = (k < 10 ? "0" : "") + std::to_string(k);
-               labels += "     swe" + n + "     rho" + n;
-             }
-             return labels;
-           }() +
-           "\n     swe11     rho11     swe12     rho12\n"
-           "         1   31.0000   60.5000     0.000     0.000" +
-           [] {
-             std::string zeros;
-             for (int k = 0; k < 20; ++k) zeros += "     0.000";
-             return zeros;
-           }() +
-           "\n     0.000     0.000     0.000     0.000\n"
-           "         2   32.0000   60.5000    50.000   300.000" +
-           [] {
-             std::string pairs;
-             for (int k = 0; k < 10; ++k) pairs += "     4.167   300.000";
-             return pairs;
-           }() +
-           "\n     4.167   300.000     4.167   300.000\n"},
+      {12, "        id       lon       lat       swe       rho" +
+               [] {
+                 std::string labels;
+                 for (int k = 1; k <= 10; ++k) {
+                   const std::string n = (k < 10 ? "0" : "") + std::to_string(k);
+                   labels += "     swe" + n + "     rho" + n;
+                 }
+                 return labels;
+               }() +
+               "\n     swe11     rho11     swe12     rho12\n"
+               "         1   31.0000   60.5000     0.000     0.000" +
+               [] {
+                 std::string zeros;
+                 for (int k = 0; k < 20; ++k) zeros += "     0.000";
+                 return zeros;
+               }() +
+               "\n     0.000     0.000     0.000     0.000\n"
+               "         2   32.0000   60.5000    50.000   300.000" +
+               [] {
+                 std::string pairs;
+                 for (int k = 0; k < 10; ++k) pairs += "     4.167   300.000";
+                 return pairs;
+               }() +
+               "\n     4.167   300.000     4.167   300.000\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.layers);
@@ -284,8 +284,8 @@ TEST_F(RunTest, StopsWithOneLineAndKeepsTheOldHistory) {
 TEST_F(RunTest, MissingSettingsFileIsCreatedAndFails) {
   const Outcome outcome = runProgram();
   EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(lastLine(outcome.output), "File read error. Msg: ./barucalc.nl Code = " +
-                                          std::to_string(common::kGroupMissing));
+  EXPECT_EQ(lastLine(outcome.output),
+            "File read error. Msg: ./barucalc.nl Code = " + std::to_string(common::kGroupMissing));
   EXPECT_EQ(readFile(file("barucalc.nl")), "");
 }
 
@@ -351,9 +351,8 @@ TEST_F(RunTest, AllocationFailuresNameTheArray) {
     const Outcome outcome = runInProcess();
     common::failingAllocationForTest() = "";
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(lastLine(outcome.output),
-              std::string("Memory allocation error. Msg: ") + name + " Code = " +
-                  std::to_string(ENOMEM));
+    EXPECT_EQ(lastLine(outcome.output), std::string("Memory allocation error. Msg: ") + name +
+                                            " Code = " + std::to_string(ENOMEM));
   }
 }
 
@@ -369,8 +368,10 @@ TEST_F(RunTest, MalformedValuesNeverCrash) {
     int status;
   } const kCases[] = {
       {"negative counts", -5, -2, "", "h\n", 0},
-      {"depths that are no depths", 2, 1, "1 0 0 1 NaN -1 -3 0 -9999 -9999\n2 0 0 1 1e300 -1 -3 0 -9999 -9999\n", "", 0},
-      {"negative infinite depth", 2, 1, "1 0 0 1 -Inf -1 -3 0 -9999 -9999\n2 0 0 1 -1e300 -1 -3 0 -9999 -9999\n", "", 0},
+      {"depths that are no depths", 2, 1,
+       "1 0 0 1 NaN -1 -3 0 -9999 -9999\n2 0 0 1 1e300 -1 -3 0 -9999 -9999\n", "", 0},
+      {"negative infinite depth", 2, 1,
+       "1 0 0 1 -Inf -1 -3 0 -9999 -9999\n2 0 0 1 -1e300 -1 -3 0 -9999 -9999\n", "", 0},
       {"coordinates beyond range, nearest-point search", 2, 3,
        "1 1e300 NaN 1 0 -1 -3 0 -9999 -9999\n2 -1e300 1e300 1 0 -1 -3 0 -9999 -9999\n",
        "h\n0 0 0\nNaN NaN 0\n1e308 -1e308 0\n", 0},
@@ -402,8 +403,16 @@ TEST(RoundedSnowDepth, HalvesAwayFromZeroAndNoDepthIsMissing) {
     double depth;
     std::int32_t cells;
   } kCases[] = {
-      {2.5, 3},   {-2.5, -3}, {2.49, 2},          {0, 0},           {-0.4, 0},
-      {-9999, -9999}, {2147483647.4, 2147483647}, {2147483647.5, -1}, {-1e10, -1}, {nan, -1},
+      {2.5, 3},
+      {-2.5, -3},
+      {2.49, 2},
+      {0, 0},
+      {-0.4, 0},
+      {-9999, -9999},
+      {2147483647.4, 2147483647},
+      {2147483647.5, -1},
+      {-1e10, -1},
+      {nan, -1},
   };
   for (const auto& c : kCases) EXPECT_EQ(roundedSnowDepth(c.depth), c.cells) << c.depth;
 }

@@ -26,7 +26,8 @@ double truncatedToInt32(double value) {
 
 // Index (from 0) of the point nearest to the station, or -1 when none is.
 long long nearestPoint(double stationLon, double stationLat) {
-  const double stationEast = truncatedToInt32((stationLon * kMetresPerDegree) * cosDegrees(stationLat));
+  const double stationEast =
+      truncatedToInt32((stationLon * kMetresPerDegree) * cosDegrees(stationLat));
   const double stationNorth = truncatedToInt32(stationLat * kMetresPerDegree);
   double best = std::numeric_limits<double>::max();
   long long chosen = -1;
@@ -34,7 +35,8 @@ long long nearestPoint(double stationLon, double stationLat) {
       static_cast<long long>(data_satelliteData.size()) / kValuesPerSatellitePoint;
   for (long long i = 0; i < points; ++i) {
     double lon = data_satelliteData[static_cast<std::size_t>(kValuesPerSatellitePoint * i)];
-    const double lat = data_satelliteData[static_cast<std::size_t>(kValuesPerSatellitePoint * i + 1)];
+    const double lat =
+        data_satelliteData[static_cast<std::size_t>(kValuesPerSatellitePoint * i + 1)];
     // Longitude wraps at +-180 degrees: judge a point near the date line by
     // its position on the station's side, not across the globe.
     if (lon - stationLon > 180.0) {

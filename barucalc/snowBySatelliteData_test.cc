@@ -23,7 +23,8 @@ bool answer(double lon, double lat, std::vector<Point> points, std::int32_t stat
   data_lat.assign(static_cast<std::size_t>(stations), lat);
   satelliteDataCount = static_cast<std::int32_t>(points.size());
   data_satelliteData.clear();
-  for (const Point& p : points) data_satelliteData.insert(data_satelliteData.end(), {p.lon, p.lat, p.snow});
+  for (const Point& p : points)
+    data_satelliteData.insert(data_satelliteData.end(), {p.lon, p.lat, p.snow});
   satelliteDataExist = true;
   return snowBySatelliteData(1);
 }
@@ -55,13 +56,22 @@ TEST(SnowBySatelliteData, NearestPointDecides) {
       {"nearest of three", 20, 50, {{25, 50, 0}, {20.1, 50, 3}, {10, 50, 0}}, true},
       {"tie: earlier record wins (no snow)", 0, 0, {{0, 0.001, 0}, {0, -0.001, 5}}, false},
       {"tie: earlier record wins (snow)", 0, 0, {{0, -0.001, 5}, {0, 0.001, 0}}, true},
-      {"truncated station beats the exact position", 0, 0.0001,
-       {{0, 0.0001, 0}, {0, atEleven, 2}}, true},
-      {"exact position chosen when nothing is closer", 0, 0.0001,
-       {{0, 0.0001, 0}, {0, 0.0002, 2}}, false},
+      {"truncated station beats the exact position",
+       0,
+       0.0001,
+       {{0, 0.0001, 0}, {0, atEleven, 2}},
+       true},
+      {"exact position chosen when nothing is closer",
+       0,
+       0.0001,
+       {{0, 0.0001, 0}, {0, 0.0002, 2}},
+       false},
       {"east of the date line", 179.9, 0, {{179.0, 0, 0}, {-179.95, 0, 7}}, true},
       {"west of the date line", -179.9, 10, {{-179.0, 10, 0}, {179.95, 10, 7}}, true},
-      {"date line does not disturb the ordinary case", 179.9, 0, {{179.85, 0, 0}, {-179.0, 0, 7}},
+      {"date line does not disturb the ordinary case",
+       179.9,
+       0,
+       {{179.85, 0, 0}, {-179.0, 0, 7}},
        false},
       {"NaN distance never wins", 5, 5, {{5, nan, 0}, {6, 5, 4}}, true},
       {"no candidate: no points", 5, 5, {}, true},

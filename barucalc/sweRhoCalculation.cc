@@ -13,9 +13,9 @@
 namespace barucalc {
 namespace {
 
-constexpr double kThinCoverSwe = 1.0;      // mm: less counts as no snow cover
-constexpr std::int32_t kLargestRise = 70;  // cm over a non-zero previous depth
-constexpr std::int32_t kSuddenDeepCover = 80;  // cm on bare ground: checked by latitude
+constexpr double kThinCoverSwe = 1.0;              // mm: less counts as no snow cover
+constexpr std::int32_t kLargestRise = 70;          // cm over a non-zero previous depth
+constexpr std::int32_t kSuddenDeepCover = 80;      // cm on bare ground: checked by latitude
 constexpr double kSuddenDeepCoverLatitude = 60.0;  // below it such a cover is rejected
 constexpr std::int32_t kSmallestCarriedDepth = 3;  // cm kept when no snow is reported
 constexpr double kCellThickness = 0.01;            // m: water of a cell = 0.01 x density

@@ -21,8 +21,8 @@ struct Station {
   double srcSwe = kNa, srcRho = kNa;
   double height = 120, maxT = -1, averageT = -3, p24 = 0;
   double lat = 55;
-  std::int32_t observed = 0;            // snowDepth on entry
-  std::vector<double> previous = {};    // densities of the previous profile, mode 1.0 each
+  std::int32_t observed = 0;          // snowDepth on entry
+  std::vector<double> previous = {};  // densities of the previous profile, mode 1.0 each
   Satellite satellite = Satellite::kNone;
   std::int32_t layers = 4;
 };
@@ -77,27 +77,35 @@ TEST(SweRhoCalculation, DecisionsWithoutTheKernel) {
     Station station;
     Expected expected;
   } const kCases[] = {
-      {"given values", {.srcSwe = 50, .srcRho = 300, .previous = three},
+      {"given values",
+       {.srcSwe = 50, .srcRho = 300, .previous = three},
        {-2, 0, {}, 50, 300, 12.5, 300}},
       {"given values below 1 mm", {.srcSwe = 0.5, .srcRho = 300}, {-2, 0, {}, 0, 0, 0, 0}},
-      {"precipitation missing keeps the pack", {.p24 = kNa, .observed = 15, .previous = three},
+      {"precipitation missing keeps the pack",
+       {.p24 = kNa, .observed = 15, .previous = three},
        {-1, 3, three, 0, 0, 0, 0}},
       {"height missing", {.height = kNa, .observed = 15}, {-1, 0, {}, 0, 0, 0, 0}},
-      {"negative observed depth keeps the pack", {.observed = -9999, .previous = three},
+      {"negative observed depth keeps the pack",
+       {.observed = -9999, .previous = three},
        {-1, 3, three, 0, 0, 0, 0}},
       {"negative observed depth without history", {.observed = -1}, {-1, 0, {}, 0, 0, 0, 0}},
       {"no snow before or now", {}, {0, 0, {}, 0, 0, 0, 0}},
       {"sudden 85 cm at latitude 55", {.observed = 85}, {0, 0, {}, 0, 0, 0, 0}},
       {"sudden 80 cm at latitude 59.5", {.lat = 59.5, .observed = 80}, {0, 0, {}, 0, 0, 0, 0}},
-      {"2 cm before, none now", {.previous = {150, 250}, .satellite = Satellite::kSnow},
+      {"2 cm before, none now",
+       {.previous = {150, 250}, .satellite = Satellite::kSnow},
        {0, 0, {}, 0, 0, 0, 0}},
-      {"3 cm before, none now, no satellite data", {.previous = three},
+      {"3 cm before, none now, no satellite data",
+       {.previous = three},
        {0, 3, three, 6, 200, 1.5, 200}},
-      {"3 cm before, satellite shows snow", {.previous = three, .satellite = Satellite::kSnow},
+      {"3 cm before, satellite shows snow",
+       {.previous = three, .satellite = Satellite::kSnow},
        {0, 3, three, 6, 200, 1.5, 200}},
-      {"3 cm before, satellite shows none", {.previous = three, .satellite = Satellite::kNoSnow},
+      {"3 cm before, satellite shows none",
+       {.previous = three, .satellite = Satellite::kNoSnow},
        {0, 0, {}, 0, 0, 0, 0}},
-      {"carried pack under 1 mm stays but reads zero", {.previous = {20, 30, 40}},
+      {"carried pack under 1 mm stays but reads zero",
+       {.previous = {20, 30, 40}},
        {0, 3, {20, 30, 40}, 0, 0, 0, 0}},
       {"no layers", {.srcSwe = 50, .srcRho = 300, .layers = 0}, {-2, 0, {}, 50, 300, 0, 0}},
   };
