@@ -23,8 +23,7 @@ std::optional<HistoryProblem> firstBadValue(const HistoryEntry& entry) {
     }
     if (density < 0.0 || density > kMaxDensity) {
       return HistoryProblem{entry.index, entry.densityOffset(cell),
-                            name + " density " + exactReal(density) +
-                                " is outside 0 to 700 kg/m3"};
+                            name + " density " + exactReal(density) + " is outside 0 to 700 kg/m3"};
     }
     const double mode = entry.mode(cell);
     if (mode != 0.0 && mode != 1.0) {
@@ -73,10 +72,10 @@ int runCheck(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   if (options.stations && history.entriesRead() < *options.stations) {
-    out << problemLine(path, {history.entriesRead() + 1, history.offset(),
-                              "the file ends after " +
-                                  counted(history.entriesRead(), "entry", "entries") + ", " + std::to_string(*options.stations) +
-                                  " expected"})
+    out << problemLine(
+               path, {history.entriesRead() + 1, history.offset(),
+                      "the file ends after " + counted(history.entriesRead(), "entry", "entries") +
+                          ", " + std::to_string(*options.stations) + " expected"})
         << '\n';
     return kExitFound;
   }

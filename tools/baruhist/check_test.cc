@@ -80,21 +80,24 @@ TEST_F(CheckTest, StationCountAllowsTrailingEntriesButNotMissingOnes) {
 
   outcome = runTool({"check", path_, "--stations", "4"});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, path_ + ": entry 4 at byte 44: the file ends after 3 entries, 4 expected\n");
+  EXPECT_EQ(outcome.out,
+            path_ + ": entry 4 at byte 44: the file ends after 3 entries, 4 expected\n");
 }
 
 TEST_F(CheckTest, EmptyFileIsNoHistory) {
   write("");
   const testing::Outcome outcome = runTool({"check", path_, "--stations", "5"});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, path_ + ": empty, read as no history: every station starts without snow\n");
+  EXPECT_EQ(outcome.out,
+            path_ + ": empty, read as no history: every station starts without snow\n");
 }
 
 TEST_F(CheckTest, MissingFileIsOneLineOnErrorOutput) {
   const testing::Outcome outcome = runTool({"check", dir_.file("none")});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "baruhist: " + dir_.file("none") + ": cannot open: No such file or directory\n");
+  EXPECT_EQ(outcome.err,
+            "baruhist: " + dir_.file("none") + ": cannot open: No such file or directory\n");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
       {{"check", "h", "--stations"}, "check: --stations needs a value"},
       {{"check", "h", "--stations", "2.0"}, "check: --stations needs an integer, not '2.0'"},
       {{"check", "h", "--stations=-1"}, "check: --stations needs a count of 0 or more, not -1"},
-      {{"show", "h", "--station", "99999999999"}, "show: --station needs an integer, not '99999999999'"},
+      {{"show", "h", "--station", "99999999999"},
+       "show: --station needs an integer, not '99999999999'"},
       {{"show", "h", "--input="}, "show: --input needs a file name"},
       {{"show", "h", "--csv=yes"}, "show: --csv takes no value"},
       {{"show", "h", "--profile"}, "show: --profile needs --station N"},
@@ -38,7 +39,7 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
 }
 
 TEST(CommandLineTest, OptionsMayStandAnywhereInEitherSpelling) {
-  const std::vector<std::string> args = {"show",      "--station=27612", "hist",  "--input",
+  const std::vector<std::string> args = {"show",      "--station=27612", "hist", "--input",
                                          "meteo.txt", "--profile",       "--csv"};
   Options options;
   ASSERT_EQ(parseCommandLine(args, options), "");
@@ -49,7 +50,8 @@ TEST(CommandLineTest, OptionsMayStandAnywhereInEitherSpelling) {
   EXPECT_TRUE(options.profile);
   EXPECT_TRUE(options.csv);
 
-  ASSERT_EQ(parseCommandLine(std::vector<std::string>{"check", "--stations", "0", "h"}, options), "");
+  ASSERT_EQ(parseCommandLine(std::vector<std::string>{"check", "--stations", "0", "h"}, options),
+            "");
   EXPECT_EQ(options.stations, 0);
 }
 

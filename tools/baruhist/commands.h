@@ -9,9 +9,10 @@
 namespace baruhist {
 
 enum ExitStatus : int {
-  kExitOk = 0,       // done; check: well formed; diff: byte-identical
-  kExitFound = 1,    // check found a problem; diff found differences
-  kExitTrouble = 2,  // bad arguments, a file that cannot be read, a malformed history for show or diff
+  kExitOk = 0,     // done; check: well formed; diff: byte-identical
+  kExitFound = 1,  // check found a problem; diff found differences
+  kExitTrouble =
+      2,  // bad arguments, a file that cannot be read, a malformed history for show or diff
 };
 
 int runShow(const Options& options, std::ostream& out, std::ostream& err);

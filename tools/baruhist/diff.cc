@@ -78,8 +78,7 @@ int runDiff(const Options& options, std::ostream& out, std::ostream& err) {
       const std::int64_t first = entries[longer].index;
       if (!countRest(histories[longer], err)) return kExitTrouble;
       const std::int64_t last = histories[longer].entriesRead();
-      out << "entries " << first << " to " << last << ": only in " << options.files[longer]
-          << '\n';
+      out << "entries " << first << " to " << last << ": only in " << options.files[longer] << '\n';
       differing += last - first + 1;
       break;
     }

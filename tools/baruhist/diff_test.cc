@@ -50,8 +50,10 @@ TEST_F(DiffTest, ListsEachDifferingEntryWithItsFirstDifferingCell) {
             "entry 2: cell 2: density 300 vs 300.0000001, mode 0 vs 0\n"
             "entry 3: depth 1 vs 2\n"
             "entry 4: cell 1: density 0 vs -0, mode 0 vs 0\n"
-            "entries 5 to 6: only in " + b + "\n"
-            "5 of 6 entries differ\n");
+            "entries 5 to 6: only in " +
+                b +
+                "\n"
+                "5 of 6 entries differ\n");
 }
 
 TEST_F(DiffTest, DepthAndCellDifferenceOnOneLine) {
@@ -59,8 +61,9 @@ TEST_F(DiffTest, DepthAndCellDifferenceOnOneLine) {
   const std::string b = write("b", historyBytes({entry({{100.0, 0.0}})}));
   const testing::Outcome outcome = runTool({"diff", a, b});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "entry 1: depth 2 vs 1, cell 1: density 100 vs 100, mode 1 vs 0\n"
-                         "1 of 1 entries differ\n");
+  EXPECT_EQ(outcome.out,
+            "entry 1: depth 2 vs 1, cell 1: density 100 vs 100, mode 1 vs 0\n"
+            "1 of 1 entries differ\n");
 }
 
 TEST_F(DiffTest, MalformedFileStopsTheComparison) {
@@ -69,7 +72,8 @@ TEST_F(DiffTest, MalformedFileStopsTheComparison) {
   const testing::Outcome outcome = runTool({"diff", a, b});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.err,
-            "baruhist: " + b + ": entry 2 at byte 20: depth 5 needs 80 bytes of profile, only 16 follow\n");
+            "baruhist: " + b +
+                ": entry 2 at byte 20: depth 5 needs 80 bytes of profile, only 16 follow\n");
 }
 
 }  // namespace

@@ -105,13 +105,13 @@ TEST(EndToEndTest, ShowAgreesWithTheModelsResultsTermAfterTerm) {
           << "station " << station;
     }
 
-    const Finished check = runIn(dir.path(), {tool, "check", "history.bin", "--stations", "5"},
-                                 logs.file("check"));
+    const Finished check =
+        runIn(dir.path(), {tool, "check", "history.bin", "--stations", "5"}, logs.file("check"));
     EXPECT_EQ(check.status, 0) << check.out;
     EXPECT_EQ(check.out.rfind("history.bin: well formed: 5 entries, ", 0), 0u) << check.out;
 
-    const Finished diff = runIn(dir.path(), {tool, "diff", "history.bin", "history.bin"},
-                                logs.file("diff"));
+    const Finished diff =
+        runIn(dir.path(), {tool, "diff", "history.bin", "history.bin"}, logs.file("diff"));
     EXPECT_EQ(diff.status, 0);
     EXPECT_EQ(diff.out, "");
   }

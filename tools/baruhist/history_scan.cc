@@ -39,7 +39,8 @@ HistoryScanner::Step HistoryScanner::next(HistoryEntry& entry) {
   if (left == 0) return kEnd;
   const auto depthBytes = static_cast<std::int64_t>(barucalc::kHistoryDepthBytes);
   if (left > 0 && left < depthBytes) {
-    return fault(offset_, "the file ends inside the depth (" + std::to_string(left) + " of 4 bytes)");
+    return fault(offset_,
+                 "the file ends inside the depth (" + std::to_string(left) + " of 4 bytes)");
   }
 
   std::int32_t depth = 0;

@@ -19,8 +19,12 @@ struct HistoryEntry {
   std::vector<double> profile;   // (density, mode) per cell from the surface down
 
   std::int64_t cells() const { return static_cast<std::int64_t>(profile.size() / 2); }
-  double density(std::int64_t cell) const { return profile[2 * static_cast<std::size_t>(cell - 1)]; }
-  double mode(std::int64_t cell) const { return profile[2 * static_cast<std::size_t>(cell - 1) + 1]; }
+  double density(std::int64_t cell) const {
+    return profile[2 * static_cast<std::size_t>(cell - 1)];
+  }
+  double mode(std::int64_t cell) const {
+    return profile[2 * static_cast<std::size_t>(cell - 1) + 1];
+  }
   // Byte offsets of a cell's density and mode (cells count from 1).
   std::int64_t densityOffset(std::int64_t cell) const { return offset + 4 + 16 * (cell - 1); }
   std::int64_t modeOffset(std::int64_t cell) const { return densityOffset(cell) + 8; }

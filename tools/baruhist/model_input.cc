@@ -36,11 +36,11 @@ std::string ModelInput::open(const std::string& path) {
 ModelInput::Step ModelInput::next(StationRecord& record) {
   double height, snowDepth, maxT, averageT, p24Sum, defSwe, defRho;
   const common::ListItem items[] = {
-      common::ListItem::of(record.id), common::ListItem::of(record.lon),
+      common::ListItem::of(record.id),  common::ListItem::of(record.lon),
       common::ListItem::of(record.lat), common::ListItem::of(height),
-      common::ListItem::of(snowDepth), common::ListItem::of(maxT),
-      common::ListItem::of(averageT),  common::ListItem::of(p24Sum),
-      common::ListItem::of(defSwe),    common::ListItem::of(defRho),
+      common::ListItem::of(snowDepth),  common::ListItem::of(maxT),
+      common::ListItem::of(averageT),   common::ListItem::of(p24Sum),
+      common::ListItem::of(defSwe),     common::ListItem::of(defRho),
   };
   const int status = reader_.readRecord(items);
   // The reader cannot tell trailing blank lines from a record cut short:

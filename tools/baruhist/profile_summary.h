@@ -9,9 +9,9 @@ namespace baruhist {
 
 struct ProfileSummary {
   std::int64_t cells = 0;
-  double swe = 0.0;         // mm: 0.01 x the sum of the densities
-  double rho = 0.0;         // kg/m3: mean density; 0 without cells
-  double coldShare = 0.0;   // share of cells laid down cold (mode 1.0); 0 without cells
+  double swe = 0.0;        // mm: 0.01 x the sum of the densities
+  double rho = 0.0;        // kg/m3: mean density; 0 without cells
+  double coldShare = 0.0;  // share of cells laid down cold (mode 1.0); 0 without cells
 };
 
 // profile: (density, mode) per cell.

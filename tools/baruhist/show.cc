@@ -36,10 +36,12 @@ class ShowWriter {
     if (!headerDone_) {
       headerDone_ = true;
       if (options_.csv) {
-        out_ << (withInput() ? "entry,id,lon,lat,depth,swe,rho,cold\n" : "entry,depth,swe,rho,cold\n");
+        out_ << (withInput() ? "entry,id,lon,lat,depth,swe,rho,cold\n"
+                             : "entry,depth,swe,rho,cold\n");
       } else {
         out_ << rightAligned("entry", 10);
-        if (withInput()) out_ << rightAligned("id", 10) << rightAligned("lon", 10) << rightAligned("lat", 10);
+        if (withInput())
+          out_ << rightAligned("id", 10) << rightAligned("lon", 10) << rightAligned("lat", 10);
         out_ << rightAligned("depth", 10) << rightAligned("swe", 10) << rightAligned("rho", 10)
              << rightAligned("cold", 10) << '\n';
       }
@@ -59,7 +61,8 @@ class ShowWriter {
 
   void writeProfile(const HistoryEntry& entry, const std::optional<StationRecord>& station) {
     if (options_.csv) {
-      if (!headerDone_) out_ << (withInput() ? "entry,id,cell,density,mode\n" : "entry,cell,density,mode\n");
+      if (!headerDone_)
+        out_ << (withInput() ? "entry,id,cell,density,mode\n" : "entry,cell,density,mode\n");
       headerDone_ = true;
       for (std::int64_t cell = 1; cell <= entry.cells(); ++cell) {
         out_ << entry.index << ',';
@@ -156,8 +159,8 @@ int runShow(const Options& options, std::ostream& out, std::ostream& err) {
 
   if (options.station && shown == 0) {
     if (options.inputPath.empty()) {
-      err << "baruhist: " << options.files[0] << " has no entry " << *options.station << " (it holds "
-          << history.entriesRead() << ")\n";
+      err << "baruhist: " << options.files[0] << " has no entry " << *options.station
+          << " (it holds " << history.entriesRead() << ")\n";
     } else {
       err << "baruhist: no station " << *options.station << " among the records of "
           << options.inputPath << " that pair with entries of " << options.files[0] << '\n';

@@ -13,11 +13,14 @@ using testing::runTool;
 // Three records in the writer's fixed layout and in free form (commas, a
 // record spread over two lines); the history holds one entry more.
 constexpr const char* kModelInput =
-    "        id       lon       lat    height snowDepth      maxT  averageT    p24Sum    defSwe    defRho\n"
-    "     27612   37.6000   55.7500   156.000    12.000    -3.000    -7.500     1.200 -9999.000 -9999.000\n"
+    "        id       lon       lat    height snowDepth      maxT  averageT    p24Sum    defSwe    "
+    "defRho\n"
+    "     27612   37.6000   55.7500   156.000    12.000    -3.000    -7.500     1.200 -9999.000 "
+    "-9999.000\n"
     "26063, 30.3, 59.95, 4.0, 20.0, -1.0, -4.0, 0.0,\n"
     "  -9999 -9999 extra words are skipped\n"
-    "     22113   33.0500   68.9667    51.000     0.000     1.000     0.500     0.000 -9999.000 -9999.000\n";
+    "     22113   33.0500   68.9667    51.000     0.000     1.000     0.500     0.000 -9999.000 "
+    "-9999.000\n";
 
 class ShowTest : public ::testing::Test {
  protected:
@@ -60,7 +63,8 @@ TEST_F(ShowTest, ModelInputPairsRecordsWithEntriesByPosition) {
 }
 
 TEST_F(ShowTest, ProfileOfOneStationFromTheSurfaceDown) {
-  testing::Outcome outcome = runTool({"show", history_, "--input", input_, "--station", "27612", "--profile"});
+  testing::Outcome outcome =
+      runTool({"show", history_, "--input", input_, "--station", "27612", "--profile"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out,
             "entry 1, station 27612 (lon 37.6000, lat 55.7500): depth 3 cm, swe 6.000 mm, rho "
@@ -90,7 +94,8 @@ TEST_F(ShowTest, CsvKeepsEveryDigit) {
   outcome = runTool({"show", "--csv", history_, "--input", input_, "--station", "26063"});
   EXPECT_EQ(outcome.out, "entry,id,lon,lat,depth,swe,rho,cold\n2,26063,30.3,59.95,0,0,0,0\n");
 
-  outcome = runTool({"show", "--csv", history_, "--input", input_, "--station", "27612", "--profile"});
+  outcome =
+      runTool({"show", "--csv", history_, "--input", input_, "--station", "27612", "--profile"});
   EXPECT_EQ(outcome.out,
             "entry,id,cell,density,mode\n1,27612,1,100,1\n1,27612,2,200,1\n1,27612,3,300,0\n");
 }
