@@ -76,9 +76,11 @@ bool readLine(int fd, std::string& line) {
 
 class ObsServer {
  public:
-  explicit ObsServer(const std::string& dataDirectory) {
-    pid_ = spawn({OBSSERVER_BINARY, "--data", dataDirectory, "--port", "0"}, dataDirectory, {},
-                 output_);
+  explicit ObsServer(const std::string& dataDirectory,
+                     const std::vector<std::string>& misbehaviour = {}) {
+    std::vector<std::string> argv = {OBSSERVER_BINARY, "--data", dataDirectory, "--port", "0"};
+    argv.insert(argv.end(), misbehaviour.begin(), misbehaviour.end());
+    pid_ = spawn(argv, dataDirectory, {}, output_);
     std::string line;
     while (readLine(output_, line)) {
       if (line.rfind("port ", 0) == 0) {
@@ -293,6 +295,51 @@ TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
                              "OPEN Remote Host 127.0.0.1 code = 0\n"
                              "OPEN Remote DB SHOT code = 0\n"
                              "Error. Msg: Incorrect obs_hour parameter\n");
+}
+
+// A server that misbehaves during a term costs that term (and, once the
+// connection is lost, the terms after it); during the connection or the
+// declarations it ends the run with the kind of the step.
+TEST_F(LoaderRun, MisbehavingServer) {
+  const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
+  const std::string withoutTerm9 =
+      readFile(kTestData + "/expected_20130115_06_without_term9.txt");
+  const struct {
+    std::vector<std::string> misbehaviour;
+    int status;
+    std::string fileOrLastLine;  // the model input file, or the beginning of the last line
+  } kCases[] = {
+      {{"--pieces", "0"}, 0, complete},
+      {{"--refuse", "4/9=7"}, 0, withoutTerm9},
+      {{"--bad-values", "4/9"}, 0, withoutTerm9},
+      {{"--lenpole-past", "4/9"}, 0, withoutTerm9},
+      {{"--cut-block", "4/9=close"}, 0, withoutTerm9},
+      // Message 24 is the request type of term 9 (1 start of work, 2 for the
+      // database, 4 for the declarations, 2 per term).
+      {{"--close-at", "24"}, 0, withoutTerm9},
+      {{"--start-answer", "abc"}, 4, "Host open error. Msg: 127.0.0.1 Code = "},
+      {{"--refuse", "1=9"}, 5, "DB open error. Msg: SHOT Code = 9"},
+      {{"--refuse", "2/2=8"}, 6, "DB get info error. Msg: SHOT Code = 8"},
+      {{"--echo", "2=3"}, 6, "DB get info error. Msg: SHOT Code = 104"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.misbehaviour[0] + " " + c.misbehaviour[1]);
+    writeFile(work_.file("baru.in"), "old\n");
+    ObsServer server(data_.path(), c.misbehaviour);
+    ASSERT_NE(server.port(), 0);
+    Settings r;
+    r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(outcome.out, completeRunOutput(r));
+      EXPECT_EQ(modelInput(), c.fileOrLastLine);
+    } else {
+      const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+      EXPECT_EQ(out.substr(out.rfind('\n') + 1, c.fileOrLastLine.size()), c.fileOrLastLine);
+      EXPECT_EQ(modelInput(), "old\n");
+    }
+  }
 }
 
 TEST(LoaderProgram, MissingSettingsFileIsKind3) {
