@@ -5,12 +5,12 @@
 namespace db2baru {
 namespace {
 
-constexpr double kLowestAirT = -70.0;   // exclusive
-constexpr double kHighestAirT = 70.0;   // exclusive
+constexpr double kLowestAirT = -70.0;  // exclusive
+constexpr double kHighestAirT = 70.0;  // exclusive
 constexpr double kLargestAirTStep = 20.0;
 constexpr std::int32_t kLeastReportsForSnow = 3;
-constexpr double kHighestP24 = 200.0;   // exclusive; the lowest is 0, exclusive too
-constexpr int kP24PairDistance = 4;     // terms, 12 hours
+constexpr double kHighestP24 = 200.0;  // exclusive; the lowest is 0, exclusive too
+constexpr int kP24PairDistance = 4;    // terms, 12 hours
 constexpr int kLastP24PairStart = kTermsCount - 1 - kP24PairDistance;
 
 bool plausibleP24(double v) { return v > 0.0 && v < kHighestP24; }

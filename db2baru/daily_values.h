@@ -14,10 +14,10 @@ struct DailyValues {
   double surfaceHeight = kMissingValue;  // first reported height, or missing
   double snowDepth = 0.0;                // whole cm; 0 when nothing qualifies
   double maxDayAirT = 0.0;
-  double averageAirT = kMissingValue;    // missing when no temperature was summed
+  double averageAirT = kMissingValue;  // missing when no temperature was summed
   double p24Sum = 0.0;
-  std::int32_t validTemperatures = 0;    // reports inside the plausible range
-  std::int32_t summedTemperatures = 0;   // of those, the ones in the mean
+  std::int32_t validTemperatures = 0;   // reports inside the plausible range
+  std::int32_t summedTemperatures = 0;  // of those, the ones in the mean
 };
 
 // The terms are oldest first (index 0 is 24 hours before the run's term,

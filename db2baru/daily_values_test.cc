@@ -18,6 +18,7 @@ TEST(DailyValues, Reduction) {
     Terms height, snow, airT, p24;
     DailyValues want;  // height, snow, max, mean, p24, valid, summed
   } kCases[] = {
+      // clang-format off
       {"no report at all", kNone, kNone, kNone, kNone, {M, 0, 0.0, M, 0, 0, 0}},
       {"one temperature missing", kNone, kNone, {-5, -4, M, -3, -2, -1, 0, 1, 2}, kNone,
        {M, 0, 2, -1.5, 0, 8, 8}},
@@ -51,6 +52,7 @@ TEST(DailyValues, Reduction) {
        {1.0, M, M, M, 250, M, M, M, 2.0}, {M, 0, -2, -2, 1.0, 9, 9}},
       {"term 5 pairs with term 9", kNone, kNone, kCold, {M, M, M, M, 1.0, M, M, M, 0.5},
        {M, 0, -2, -2, 1.5, 9, 9}},
+      // clang-format on
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

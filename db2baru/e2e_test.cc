@@ -1,13 +1,12 @@
 // The db2baru program against the substitute observation server on loopback:
 // whole runs compared byte for byte, and the ways a run ends early.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -131,11 +130,11 @@ struct Settings {
 };
 
 std::string settingsText(const Settings& run) {
-  return "&DB2BARU\n YEAR = " + std::to_string(run.year) + ", MONTH = " +
-         std::to_string(run.month) + ", DAY = " + std::to_string(run.day) + ", HOUR = " +
-         std::to_string(run.hour) + ",\n STATIONSCOUNT = " + std::to_string(run.stationsCount) +
-         ",\n DBNAME = '" + run.dbName + "', DBHOST = '127.0.0.1', DBPORT = " +
-         std::to_string(run.port) +
+  return "&DB2BARU\n YEAR = " + std::to_string(run.year) +
+         ", MONTH = " + std::to_string(run.month) + ", DAY = " + std::to_string(run.day) +
+         ", HOUR = " + std::to_string(run.hour) +
+         ",\n STATIONSCOUNT = " + std::to_string(run.stationsCount) + ",\n DBNAME = '" +
+         run.dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(run.port) +
          ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = 'stations.txt',\n"
          " FILENAME_BARUIN = 'baru.in'\n/\n";
 }
@@ -143,10 +142,9 @@ std::string settingsText(const Settings& run) {
 std::string settingsEcho(const Settings& run) {
   auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   return ">>> Loading settings...\nyear = " + std::to_string(run.year) +
-         "\nmonth = " + two(run.month) + "\nday = " + two(run.day) + "\nhour = " +
-         two(run.hour) + "\nstationsCount = " + std::to_string(run.stationsCount) +
-         "\ndBName = " + run.dbName + "\ndBHost = 127.0.0.1\ndBPort = " +
-         std::to_string(run.port) +
+         "\nmonth = " + two(run.month) + "\nday = " + two(run.day) + "\nhour = " + two(run.hour) +
+         "\nstationsCount = " + std::to_string(run.stationsCount) + "\ndBName = " + run.dbName +
+         "\ndBHost = 127.0.0.1\ndBPort = " + std::to_string(run.port) +
          "\ndBCode = 5\nfilename_stationsLonLat = stations.txt\nfilename_baruIn = baru.in\n\n";
 }
 
@@ -254,13 +252,16 @@ TEST_F(LoaderRun, FailuresEndWithOneLine) {
     const char* lastLine;  // the whole line, or its beginning when it ends in '*'
   } kCases[] = {
       {"hour off the synoptic grid", {.hour = 7}, 7, "Error. Msg: Incorrect obs_hour parameter"},
-      {"more stations wanted than listed", {.stationsCount = 7}, 3,
+      {"more stations wanted than listed",
+       {.stationsCount = 7},
+       3,
        "File read error. Msg: stations.txt Code = -1"},
       {"no such database", {.dbName = "NONE"}, 5, "DB open error. Msg: NONE Code = *"},
-      {"records too short to decode", {.dbName = "NARR"}, 7,
+      {"records too short to decode",
+       {.dbName = "NARR"},
+       7,
        "Error. Msg: SYNOPMAK declares 20 fields per record, 33 are needed"},
-      {"nobody listening", {.port = refusedPort}, 4,
-       "Host open error. Msg: 127.0.0.1 Code = 100"},
+      {"nobody listening", {.port = refusedPort}, 4, "Host open error. Msg: 127.0.0.1 Code = 100"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -302,8 +303,7 @@ TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
 // declarations it ends the run with the kind of the step.
 TEST_F(LoaderRun, MisbehavingServer) {
   const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
-  const std::string withoutTerm9 =
-      readFile(kTestData + "/expected_20130115_06_without_term9.txt");
+  const std::string withoutTerm9 = readFile(kTestData + "/expected_20130115_06_without_term9.txt");
   const struct {
     std::vector<std::string> misbehaviour;
     int status;

@@ -70,9 +70,8 @@ int readDeclaration(std::string_view file, FileShape& shape) {
   // shorter records cannot be decoded.
   if (shape.fieldsPerRecord < kFieldsNeeded) {
     return common::fail(common::kOtherError, status,
-                        std::string(file) + " declares " +
-                            std::to_string(shape.fieldsPerRecord) + " fields per record, " +
-                            std::to_string(kFieldsNeeded) + " are needed");
+                        std::string(file) + " declares " + std::to_string(shape.fieldsPerRecord) +
+                            " fields per record, " + std::to_string(kFieldsNeeded) + " are needed");
   }
   return common::kNoError;
 }
@@ -110,10 +109,8 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
     const long long size = static_cast<long long>(shape.fieldsPerRecord) * shape.records;
     if (int kind = common::allocateArray(obsData, size, "obsData")) return kind;
     const std::int32_t received = readTerm(term, termFile, obsData);
-    const std::size_t stored =
-        std::min(static_cast<std::size_t>(received), obsData.size());
-    decodeTerm(std::span<const float>(obsData).first(stored), shape.fieldsPerRecord, j, index,
-               obs);
+    const std::size_t stored = std::min(static_cast<std::size_t>(received), obsData.size());
+    decodeTerm(std::span<const float>(obsData).first(stored), shape.fieldsPerRecord, j, index, obs);
   }
   return common::kNoError;
 }

@@ -58,8 +58,7 @@ TEST(LoadSettings, EchoesEveryValue) {
        " stationscount=3 hour=6 day=15 month=1 year=2013\n"
        " filename_stationslonlat='stations.txt' /\n",
        kEcho},
-      {"only some keys",
-       "&DB2BARU STATIONSCOUNT=-2 /",
+      {"only some keys", "&DB2BARU STATIONSCOUNT=-2 /",
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = -2\ndBName = \ndBHost = \ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
@@ -68,13 +67,11 @@ TEST(LoadSettings, EchoesEveryValue) {
        ">>> Loading settings...\nyear = ****\nmonth = 00\nday = 00\nhour = **\n"
        "stationsCount = 0\ndBName = SYNO\ndBHost = observations.ex\ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
-      {"a port is shown when set",
-       "&DB2BARU DBHOST='127.0.0.1', DBPORT=4711 /",
+      {"a port is shown when set", "&DB2BARU DBHOST='127.0.0.1', DBPORT=4711 /",
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = 127.0.0.1\ndBPort = 4711\ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
-      {"a port of 0 is not shown",
-       "&DB2BARU DBPORT=0 /",
+      {"a port of 0 is not shown", "&DB2BARU DBPORT=0 /",
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},

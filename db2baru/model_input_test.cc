@@ -1,8 +1,7 @@
 #include "db2baru/model_input.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstring>
@@ -34,11 +33,13 @@ StationData sample() {
   return s;
 }
 
+// clang-format off
 constexpr const char* kSampleText =
     "        id       lon       lat    height snowDepth      maxT  averageT    p24Sum    defSwe    defRho\n"
     "     27612   37.6200   55.7500   150.000    12.000    -0.500    -4.400     2.000 -9999.000 -9999.000\n"
     "     26063  -30.3013   59.9700 -9999.000     0.000     0.000 -9999.000     0.000 -9999.000 -9999.000\n"
     "        -5  180.0000  -90.0000-10000.000     0.000**********     0.333     0.001 -9999.000 -9999.000\n";
+// clang-format on
 
 TEST(ModelInput, FixedLayout) {
   EXPECT_EQ(modelInputText(sample()), kSampleText);
@@ -66,17 +67,22 @@ TEST(ModelInput, ReadBackInFreeForm) {
   for (std::size_t k = 0; k < s.size(); ++k) {
     std::int32_t number = 0;
     double v[9];
-    const common::ListItem items[] = {
-        common::ListItem::of(number), common::ListItem::of(v[0]), common::ListItem::of(v[1]),
-        common::ListItem::of(v[2]),   common::ListItem::of(v[3]), common::ListItem::of(v[4]),
-        common::ListItem::of(v[5]),   common::ListItem::of(v[6]), common::ListItem::of(v[7]),
-        common::ListItem::of(v[8])};
+    const common::ListItem items[] = {common::ListItem::of(number), common::ListItem::of(v[0]),
+                                      common::ListItem::of(v[1]),   common::ListItem::of(v[2]),
+                                      common::ListItem::of(v[3]),   common::ListItem::of(v[4]),
+                                      common::ListItem::of(v[5]),   common::ListItem::of(v[6]),
+                                      common::ListItem::of(v[7]),   common::ListItem::of(v[8])};
     ASSERT_EQ(reader.readRecord(items), 0) << k;
     EXPECT_EQ(number, s.data_stationNumbers[k]);
     EXPECT_NEAR(v[0], s.data_lon[k], 5e-5);
     EXPECT_NEAR(v[1], s.data_lat[k], 5e-5);
-    const double rest[] = {s.data_surfaceHeight[k], s.data_snowDepth[k], s.data_maxDayAirT[k],
-                           s.data_averageAirT[k], s.data_p24Sum[k], -9999, -9999};
+    const double rest[] = {s.data_surfaceHeight[k],
+                           s.data_snowDepth[k],
+                           s.data_maxDayAirT[k],
+                           s.data_averageAirT[k],
+                           s.data_p24Sum[k],
+                           -9999,
+                           -9999};
     for (int i = 0; i < 7; ++i) EXPECT_NEAR(v[2 + i], rest[i], 5e-4) << k << " " << i;
   }
 }
@@ -128,9 +134,8 @@ TEST(ModelInput, FailedWriteKeepsTheOldFile) {
     kind = writeModelInput(path, kSampleText);
   }
   EXPECT_EQ(kind, common::kOtherError);
-  EXPECT_EQ(common::errorInfoLine(kind),
-            "Error. Msg: Model input file not written: " + path + " (" + std::strerror(EFBIG) +
-                ")");
+  EXPECT_EQ(common::errorInfoLine(kind), "Error. Msg: Model input file not written: " + path +
+                                             " (" + std::strerror(EFBIG) + ")");
   EXPECT_EQ(readFile(path), "old content\n");
   EXPECT_FALSE(fileExists(path + ".tmp"));
 }

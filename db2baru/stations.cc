@@ -13,8 +13,7 @@ namespace {
 
 // Opens the file and skips its header line. Returns 0 or a kind with
 // errorMsg = path.
-int openStationsFile(const std::string& path, common::InputFile& file,
-                     common::ListReader& reader) {
+int openStationsFile(const std::string& path, common::InputFile& file, common::ListReader& reader) {
   if (const int status = file.open(path); status != 0) {
     return common::fail(common::kFileOpenError, status, path);
   }

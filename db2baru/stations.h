@@ -29,7 +29,6 @@ struct StationData {
 //   kFileOpenError / kFileReadError with errorMsg = path (a missing header or
 //   a file with fewer stations is a read error),
 //   kMemoryError with errorMsg = the array's name.
-[[nodiscard]] int loadStations(const std::string& path, std::int32_t count,
-                               StationData& stations);
+[[nodiscard]] int loadStations(const std::string& path, std::int32_t count, StationData& stations);
 
 }  // namespace db2baru

@@ -8,8 +8,8 @@
 
 namespace db2baru {
 
-std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month,
-                                           std::int32_t day, std::int32_t hour) {
+std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month, std::int32_t day,
+                                           std::int32_t hour) {
   std::array<Term, kTermsCount> terms;
   for (int j = 0; j < kTermsCount; ++j) {
     // The fields are narrowed to 16 bits as the calendar conversions of the
@@ -27,9 +27,8 @@ std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month
       terms[static_cast<std::size_t>(j)] = Term{-1, -1, -1, -1};
       continue;
     }
-    terms[static_cast<std::size_t>(j)] =
-        Term{normalised.tm_year + 1900, normalised.tm_mon + 1, normalised.tm_mday,
-             normalised.tm_hour};
+    terms[static_cast<std::size_t>(j)] = Term{normalised.tm_year + 1900, normalised.tm_mon + 1,
+                                              normalised.tm_mday, normalised.tm_hour};
   }
   return terms;
 }
@@ -53,8 +52,8 @@ TermFile termFile(std::int32_t hour) {
 
 int allocateObservations(std::int32_t stationsCount, Observations& obs) {
   const long long count = static_cast<long long>(stationsCount) * kTermsCount;
-  if (int kind = common::allocateArray(obs.obs_surfaceHeight, count, "obs_surfaceHeight",
-                                       kMissingValue)) {
+  if (int kind =
+          common::allocateArray(obs.obs_surfaceHeight, count, "obs_surfaceHeight", kMissingValue)) {
     return kind;
   }
   if (int kind = common::allocateArray(obs.obs_snow, count, "obs_snow", kMissingValue)) {

@@ -31,8 +31,8 @@ struct Term {
 // has its terms on the synoptic hours. Fields out of range carry into their
 // neighbours (day 0 is the last day of the previous month); all four fields
 // are -1 when the date cannot be represented.
-std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month,
-                                           std::int32_t day, std::int32_t hour);
+std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month, std::int32_t day,
+                                           std::int32_t hour);
 
 // The observation file that holds the reports of a term and the hour to
 // request them with: the main hours 0, 6, 12, 18 are in "SYNOPMAK"; the
@@ -89,12 +89,12 @@ class StationIndex {
 };
 
 // Fields of a record the loader reads (1-based as the declarations count them).
-inline constexpr int kFieldKeyHigh = 1;   // leading digits of the station number
-inline constexpr int kFieldKeyLow = 2;    // last three digits
+inline constexpr int kFieldKeyHigh = 1;  // leading digits of the station number
+inline constexpr int kFieldKeyLow = 2;   // last three digits
 inline constexpr int kFieldHeight = 5;
-inline constexpr int kFieldAirT = 10;     // 1000 + 10 x degrees Celsius, sign ignored
-inline constexpr int kFieldP24 = 30;      // tenths of mm
-inline constexpr int kFieldSnow = 33;     // cm
+inline constexpr int kFieldAirT = 10;  // 1000 + 10 x degrees Celsius, sign ignored
+inline constexpr int kFieldP24 = 30;   // tenths of mm
+inline constexpr int kFieldSnow = 33;  // cm
 inline constexpr int kFieldsNeeded = 33;
 
 // Station number of a record: field 1 x 1000 + field 2, computed in 32-bit

@@ -82,8 +82,7 @@ TEST(TermSchedule, HourOffTheSynopticGridHasNoFile) {
 }
 
 // One record of 33 fields, all 0 but the ones the loader reads.
-std::vector<float> record(float high, float low, float height, float airT, float p24,
-                          float snow) {
+std::vector<float> record(float high, float low, float height, float airT, float p24, float snow) {
   std::vector<float> r(kFieldsNeeded, 0.0f);
   r[kFieldKeyHigh - 1] = high;
   r[kFieldKeyLow - 1] = low;
@@ -120,13 +119,13 @@ TEST(DecodeTerm, FieldsIntoObservations) {
   const auto append = [&buffer](const std::vector<float>& r) {
     buffer.insert(buffer.end(), r.begin(), r.end());
   };
-  append(record(27, 612, 150, 877, 25, 12));        // 27612: -12.3 degrees, 2.5 mm
-  append(record(26, 63, 4, 1123, -9999, -9999));    // 26063: 12.3 degrees, missing stays
+  append(record(27, 612, 150, 877, 25, 12));      // 27612: -12.3 degrees, 2.5 mm
+  append(record(26, 63, 4, 1123, -9999, -9999));  // 26063: 12.3 degrees, missing stays
   append(record(28, 440, 180, -9999, 0, 5));
-  append(record(28, 440, 181, -877, 7, 6));         // the last record of a station wins
-  append(record(12, 345, 1, 1000, 1, 1));           // no such station
-  append(record(3e9f, 0, 1, 1000, 1, 1));           // a key beyond 32 bits matches nothing
-  buffer.insert(buffer.end(), 20, 1.0f);            // a record cut short is not decoded
+  append(record(28, 440, 181, -877, 7, 6));  // the last record of a station wins
+  append(record(12, 345, 1, 1000, 1, 1));    // no such station
+  append(record(3e9f, 0, 1, 1000, 1, 1));    // a key beyond 32 bits matches nothing
+  buffer.insert(buffer.end(), 20, 1.0f);     // a record cut short is not decoded
   decodeTerm(buffer, kFieldsNeeded, 3, index, obs);
 
   expectDecoded(at(obs, 0, 3), {150, 12, -12.3, 2.5});
