@@ -54,6 +54,7 @@ enum class Wait { kReady, kTimeout, kFailed };
 // Waits until the socket is ready for events (or has an error or hang-up for
 // the following call to report) or the deadline passes.
 Wait waitFor(short events, Clock::time_point deadline) {
+  if (remotdb.socket < 0) return Wait::kFailed;  // poll would ignore it and wait the timeout out
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     const long long waitMs = std::clamp<long long>(left.count(), 0, INT_MAX);

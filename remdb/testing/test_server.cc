@@ -86,7 +86,12 @@ int TestServer::stop(int signal) {
   return status;
 }
 
-TestServer::~TestServer() { stop(SIGTERM); }
+TestServer::~TestServer() {
+  if (pid_ < 0) return;
+  // A server that crashed on the way would let a failure test pass unnoticed.
+  const int status = stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "server wait status " << status;
+}
 
 void writeSampleData(const std::string& dataDir) {
   namespace fs = std::filesystem;

@@ -264,7 +264,8 @@ class Session {
       if (n <= 0) return Outcome::kClose;
       sent += static_cast<std::size_t>(n);
       if (pieces && sent < text.size()) {
-        const timespec pause{0, static_cast<long>(options_.pieceDelayUs) * 1000L};
+        const long delayUs = options_.pieceDelayUs;
+        const timespec pause{delayUs / 1000000, (delayUs % 1000000) * 1000L};
         ::nanosleep(&pause, nullptr);
       }
     }
