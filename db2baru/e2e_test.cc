@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "remdb/testing/test_server.h"
 
 namespace db2baru {
 namespace {
@@ -33,8 +34,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return list;
 }
 
-// Starts program with arguments in directory, its standard output on a pipe.
-// Returns the process id and the read end of the pipe.
+// Starts program with arguments in directory, its standard output on a pipe
+// and TZ taken only from extraEnvironment. Returns the process id (-1 when it
+// cannot start) and the read end of the pipe.
 pid_t spawn(std::vector<std::string> argv, const std::string& directory,
             const std::vector<std::string>& extraEnvironment, int& output) {
   std::vector<std::string> environment;
@@ -47,6 +49,11 @@ pid_t spawn(std::vector<std::string> argv, const std::string& directory,
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return -1;
+  }
   if (pid == 0) {
     ::dup2(fds[1], STDOUT_FILENO);
     ::close(fds[0]);
@@ -60,49 +67,17 @@ pid_t spawn(std::vector<std::string> argv, const std::string& directory,
   return pid;
 }
 
-// Reads a line (without its line break); false at the end of the output.
-bool readLine(int fd, std::string& line) {
-  line.clear();
-  char c = 0;
+// Everything written to fd until its end.
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(fd, &c, 1);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return !line.empty();
-    if (c == '\n') return true;
-    line += c;
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
   }
 }
-
-class ObsServer {
- public:
-  explicit ObsServer(const std::string& dataDirectory,
-                     const std::vector<std::string>& misbehaviour = {}) {
-    std::vector<std::string> argv = {OBSSERVER_BINARY, "--data", dataDirectory, "--port", "0"};
-    argv.insert(argv.end(), misbehaviour.begin(), misbehaviour.end());
-    pid_ = spawn(argv, dataDirectory, {}, output_);
-    std::string line;
-    while (readLine(output_, line)) {
-      if (line.rfind("port ", 0) == 0) {
-        port_ = std::stoi(line.substr(5));
-        break;
-      }
-    }
-  }
-  ~ObsServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    if (output_ >= 0) ::close(output_);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  int port_ = 0;
-};
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
@@ -113,8 +88,11 @@ Outcome runDb2baru(const std::string& directory, const std::vector<std::string>&
   Outcome outcome;
   int output = -1;
   const pid_t pid = spawn({DB2BARU_BINARY}, directory, environment, output);
-  std::string line;
-  while (readLine(output, line)) outcome.out += line + "\n";
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << DB2BARU_BINARY;
+    return outcome;
+  }
+  outcome.out = readAll(output);
   ::close(output);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -196,7 +174,7 @@ std::string completeRunOutput(const Settings& run) {
 }
 
 TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
-  ObsServer server(data_.path());
+  remdb::testing::TestServer server(data_.path());
   ASSERT_NE(server.port(), 0);
   for (const char* dbName : {"SHOT", "SYNP"}) {
     SCOPED_TRACE(dbName);
@@ -215,7 +193,7 @@ TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
 // The terms are stepped on the calendar, so the night the clocks go forward
 // still has nine terms on the synoptic hours.
 TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
-  ObsServer server(data_.path());
+  remdb::testing::TestServer server(data_.path());
   ASSERT_NE(server.port(), 0);
   for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0"}) {
     SCOPED_TRACE(zone);
@@ -233,7 +211,7 @@ TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
 // The failures end with one line and the kind as exit status; the old model
 // input file stays as it was.
 TEST_F(LoaderRun, FailuresEndWithOneLine) {
-  ObsServer server(data_.path());
+  remdb::testing::TestServer server(data_.path());
   ASSERT_NE(server.port(), 0);
   // A port that refuses connections: bound, never listening.
   const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -285,7 +263,7 @@ TEST_F(LoaderRun, FailuresEndWithOneLine) {
 }
 
 TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
-  ObsServer server(data_.path());
+  remdb::testing::TestServer server(data_.path());
   Settings r;
   r.port = server.port();
   r.hour = 7;
@@ -325,7 +303,7 @@ TEST_F(LoaderRun, MisbehavingServer) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.misbehaviour[0] + " " + c.misbehaviour[1]);
     writeFile(work_.file("baru.in"), "old\n");
-    ObsServer server(data_.path(), c.misbehaviour);
+    remdb::testing::TestServer server(data_.path(), c.misbehaviour);
     ASSERT_NE(server.port(), 0);
     Settings r;
     r.port = server.port();
