@@ -11,14 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "common/testing/test_support.h"
 
 extern char** environ;
 
 namespace faults {
 
-pid_t start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& directory, const std::string& out, const Limits& limits) {
+Child start(const std::string& program, const std::vector<std::string>& args,
+            const std::string& directory, const Limits& limits) {
   // Everything the child needs is prepared here: between fork and exec only
   // async-signal-safe calls are made.
   std::vector<std::string> environment;
@@ -42,10 +41,18 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
   const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) _exit(120);
+  if (pid != 0) {
+    ::close(pipeEnds[1]);
+    if (pid < 0) {
+      ::close(pipeEnds[0]);
+      return {};
+    }
+    return {pid, pipeEnds[0]};
+  }
+  if (::dup2(pipeEnds[1], STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) _exit(120);
   if (limits.fileSizeBytes) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{*limits.fileSizeBytes, *limits.fileSizeBytes};
@@ -59,24 +66,33 @@ pid_t start(const std::string& program, const std::vector<std::string>& args,
   _exit(122);
 }
 
-int wait(pid_t pid) {
+Outcome finish(Child& child) {
+  Outcome outcome;
+  if (child.pid < 0) return outcome;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(child.output, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    outcome.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(child.output);
   int wstatus = 0;
   pid_t got;
   do {
-    got = ::waitpid(pid, &wstatus, 0);
+    got = ::waitpid(child.pid, &wstatus, 0);
   } while (got < 0 && errno == EINTR);
-  if (got != pid) return -1;
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (got == child.pid) {
+    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  child = {};
+  return outcome;
 }
 
 Outcome run(const std::string& program, const std::vector<std::string>& args,
             const std::string& directory, const Limits& limits) {
-  common::testing::TempDir logDir;
-  const std::string out = logDir.file("stdout");
-  Outcome outcome;
-  outcome.status = wait(start(program, args, directory, out, limits));
-  outcome.output = common::testing::readFile(out);
-  return outcome;
+  Child child = start(program, args, directory, limits);
+  return finish(child);
 }
 
 std::string lastLine(const std::string& output) {

@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,15 +37,21 @@ struct Outcome {
   std::string output;
 };
 
-// Starts program with args in directory; its stdout goes to the file out.
-// Returns the child's pid.
-pid_t start(const std::string& program, const std::vector<std::string>& args,
-            const std::string& directory, const std::string& out, const Limits& limits = {});
+// A started program; its standard output is a pipe (a file would count
+// against the file-size limit).
+struct Child {
+  pid_t pid = -1;
+  int output = -1;
+};
 
-// Waits for the child and returns its exit status (or 128 + signal).
-int wait(pid_t pid);
+// Starts program with args in directory.
+Child start(const std::string& program, const std::vector<std::string>& args,
+            const std::string& directory, const Limits& limits = {});
 
-// start() and wait(), and the output read back.
+// Reads the child's output to its end, waits for it and closes the pipe.
+Outcome finish(Child& child);
+
+// start() and finish().
 Outcome run(const std::string& program, const std::vector<std::string>& args,
             const std::string& directory, const Limits& limits = {});
 

@@ -35,8 +35,6 @@ unsigned long fromEnvironment(const char* name, unsigned long fallback) {
 
 TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
   TempDir dir;
-  TempDir logs;
-  const std::string out = logs.file("stdout");
   // Deep packs: the history is some megabytes, the run takes a good while.
   const std::string oldHistory = writeTerm(dir.path(), {.stations = 1000, .minDepth = 100,
                                                          .maxDepth = 400, .layers = 12});
@@ -45,7 +43,8 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
 
   // The undisturbed run: what every rerun must reproduce, and how long it takes.
   const auto begin = std::chrono::steady_clock::now();
-  ASSERT_EQ(wait(start(BARUCALC_PROGRAM, {}, dir.path(), out)), 0) << readFile(out);
+  const Outcome first = run(BARUCALC_PROGRAM, {}, dir.path());
+  ASSERT_EQ(first.status, 0) << first.output;
   const auto fullRun = std::chrono::steady_clock::now() - begin;
   const std::string newHistory = readFile(history);
   const std::string result = readFile(dir.file("result.txt"));
@@ -66,10 +65,11 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
     std::remove(tmp.c_str());
     std::remove(dir.file("result.txt").c_str());
 
-    const pid_t pid = start(BARUCALC_PROGRAM, {}, dir.path(), out);
+    Child child = start(BARUCALC_PROGRAM, {}, dir.path());
+    ASSERT_GT(child.pid, 0);
     ::usleep(static_cast<useconds_t>(moment(random)));
-    ::kill(pid, SIGKILL);
-    const int status = wait(pid);
+    ::kill(child.pid, SIGKILL);
+    const int status = finish(child).status;
 
     const std::string after = readFile(history);
     if (after == newHistory) {
