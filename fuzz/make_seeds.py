@@ -46,6 +46,8 @@ SETTINGS = [
     " FILENAME_BARURESULT = 'result.txt', FILENAME_SATELLITEDATA = 'sat.txt'\n/\n",
     "&OTHER x = 1 /\n&barucalc pointscount=+7 ! a comment\n filename_history=\"it\"\"s\" /\n",
     "&BARUCALC DBNAME = 'SHOT', DBHOST = 'localhost      ', YEAR = 2147483648 /\n",
+    "&DB2BARU STATIONSCOUNT=3 /\n&barucalc dbname='SYNOP', dbhost='observations.example',"
+    " year=12345, swerholayerscount=-1\n/\n",
 ]
 
 
@@ -124,8 +126,9 @@ def main():
     stream = record_conversation(sys.argv[1])
     put("remdb_answers_fuzz", "loader_conversation", stream)
     put("remdb_answers_fuzz", "refused", b"  0" + b"1" + b"  2        0")
-    # The stations reader lands with the loader; its seeds are the same shape.
     put("stations_fuzz", "three_stations", b"\x03" + STATIONS.encode())
+    with open(os.path.join(ROOT, "db2baru", "testdata", "e2e", "stations.txt"), "rb") as f:
+        put("stations_fuzz", "e2e_stations", b"\x06" + f.read())
 
 
 if __name__ == "__main__":
