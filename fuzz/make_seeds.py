@@ -123,6 +123,16 @@ def main():
     put("history_fuzz", "three_stations",
         history([(3, [(100, 1), (200, 1), (300, 0)]), (0, []), (-1, []), (1, [(250.5, 0)])]))
     put("history_fuzz", "empty", b"")
+    put("meshfill_source_fuzz", "triangle", "0\n0\n1\n4\n0\n5\n0\n4\n9\n")
+    put("meshfill_source_fuzz", "spellings_and_trailing_text",
+        "0\n0\n1\n4.5  trailing\n-0\n5e0\n0x1p2\n4\n9\n1\n1\n+2\n\nnot read\n")
+    put("meshfill_source_fuzz", "on_one_line", "0\n0\n1\n1\n1\n2\n2\n2\n3\n3\n3\n4\n")
+    put("meshfill_source_fuzz", "square_grid",
+        "".join("%d\n%d\n%d\n" % (x, y, x * y) for x in range(4) for y in range(4)))
+    put("meshfill_grid_fuzz", "two_by_four",
+        "2\n4\n0\n0\n1\n1\n2\n1\n4\n0\n0\n4\n1\n2.5\n5\n5\n-1\n0\n")
+    put("meshfill_grid_fuzz", "extra_lines", "1\n1\n1\n1\nnot\na\nnode\n")
+    put("meshfill_grid_fuzz", "empty_extent", "0\n3\n")
     stream = record_conversation(sys.argv[1])
     put("remdb_answers_fuzz", "loader_conversation", stream)
     put("remdb_answers_fuzz", "refused", b"  0" + b"1" + b"  2        0")
