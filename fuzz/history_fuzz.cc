@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (depth < 0 || (stored > 0 && depth != stored)) std::abort();
     if (profile.size() != 2u * static_cast<std::size_t>(depth)) std::abort();
-    used += barucalc::kHistoryDepthBytes + barucalc::kHistoryCellBytes * static_cast<std::size_t>(depth);
+    used += barucalc::kHistoryDepthBytes +
+            barucalc::kHistoryCellBytes * static_cast<std::size_t>(depth);
     if (used > size) std::abort();
     // Written back, the entry is the same bytes (a negative depth is written as read).
     std::string bytes;

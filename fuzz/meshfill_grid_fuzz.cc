@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string source = [] {
     // Four corners of a square and its centre.
     const std::string text = "0\n0\n1\n10\n0\n2\n10\n10\n3\n0\n10\n4\n5\n5\n9\n";
-    return fuzz::writeInput("source",
-                            reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return fuzz::writeInput("source", reinterpret_cast<const std::uint8_t*>(text.data()),
+                            text.size());
   }();
   const std::string grid = fuzz::writeInput("grid", data, size);
   const std::string destination = fuzz::workDir() + "/destination";

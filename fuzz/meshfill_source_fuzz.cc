@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   static const std::string grid = [] {
     const std::string text = "2\n2\n0\n0\n1\n1\n-3\n0.5\n2e3\n-7\n";
-    return fuzz::writeInput("grid",
-                            reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return fuzz::writeInput("grid", reinterpret_cast<const std::uint8_t*>(text.data()),
+                            text.size());
   }();
   const std::string source = fuzz::writeInput("source", data, size);
   const std::string destination = fuzz::workDir() + "/destination";

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   barucalc::filename_satelliteData = fuzz::writeInput("sat.txt", data, size);
   if (barucalc::loadSatelliteData() != 0) std::abort();
   if (barucalc::satelliteDataExist &&
-      barucalc::data_satelliteData.size() != 3u * static_cast<std::size_t>(barucalc::satelliteDataCount)) {
+      barucalc::data_satelliteData.size() !=
+          3u * static_cast<std::size_t>(barucalc::satelliteDataCount)) {
     std::abort();
   }
   return 0;

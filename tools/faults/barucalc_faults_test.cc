@@ -37,8 +37,8 @@ TEST(BarucalcWriteFailure, ResultFileOverTheSizeLimit) {
   TempDir dir;
   // Shallow packs: four bytes of history per station against a row of
   // result, so the result file reaches the limit first.
-  const std::string old =
-      writeTerm(dir.path(), {.stations = 400, .minDepth = 0, .maxDepth = 0, .change = 0, .layers = 2});
+  const std::string old = writeTerm(
+      dir.path(), {.stations = 400, .minDepth = 0, .maxDepth = 0, .change = 0, .layers = 2});
   ASSERT_LT(old.size() * 2, 8000u);
   const Outcome outcome = run(BARUCALC_PROGRAM, {}, dir.path(), Limits::fileSize(8000));
   expectStopped(outcome, common::kOtherError, "Error. Msg: result.txt", dir.path(), old);
@@ -61,8 +61,8 @@ TEST(BarucalcCorruptHistory, RefusedBeforeAnyLargeAllocation) {
 
   std::string valid;
   barucalc::appendHistoryEntry(valid, 2, std::vector<double>{100, 1, 200, 0});
-  const std::string kCorruptLine = "File read error. Msg: history.bin Code = " +
-                                   std::to_string(common::kCorrupt);
+  const std::string kCorruptLine =
+      "File read error. Msg: history.bin Code = " + std::to_string(common::kCorrupt);
   const struct Case {
     const char* name;
     std::string bytes;

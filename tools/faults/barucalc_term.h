@@ -10,9 +10,9 @@ namespace faults {
 
 struct TermShape {
   int stations = 100;
-  int minDepth = 0;    // cells of the old profiles
+  int minDepth = 0;  // cells of the old profiles
   int maxDepth = 200;
-  int change = 20;     // the observed depths differ from the old ones by up to this
+  int change = 20;  // the observed depths differ from the old ones by up to this
   int layers = 3;
   std::uint32_t seed = 1;
 };

@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-
 extern char** environ;
 
 namespace faults {

@@ -49,8 +49,8 @@ class LoaderAgainstServer : public ::testing::Test {
     writeFile(work_.file("baru.in"), "old\n");
     writeFile(work_.file("db2baru.nl"),
               "&DB2BARU YEAR = 2013, MONTH = 1, DAY = 15, HOUR = 6, STATIONSCOUNT = 6,\n"
-              " DBNAME = '" + dbName + "', DBHOST = '127.0.0.1', DBPORT = " +
-                  std::to_string(port) +
+              " DBNAME = '" +
+                  dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(port) +
                   ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = 'stations.txt',"
                   " FILENAME_BARUIN = 'baru.in' /\n");
     return faults::run(DB2BARU_PROGRAM, {}, work_.path(), limits);
@@ -134,7 +134,9 @@ TEST_F(LoaderAgainstServer, MisbehaviourCostsTheTermOrEndsTheRunWithOneLine) {
 // A server that falls silent holds the run for the client's timeout, and no
 // longer.
 TEST_F(LoaderAgainstServer, SilentServerCostsTheTermAfterTheTimeout) {
-  check({{"--cut-block", "4/9=stall"}, "SHOT", 0,
+  check({{"--cut-block", "4/9=stall"},
+         "SHOT",
+         0,
          readFile(kTestData + "/expected_20130115_06_without_term9.txt")});
 }
 

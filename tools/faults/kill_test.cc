@@ -36,8 +36,8 @@ unsigned long fromEnvironment(const char* name, unsigned long fallback) {
 TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
   TempDir dir;
   // Deep packs: the history is some megabytes, the run takes a good while.
-  const std::string oldHistory = writeTerm(dir.path(), {.stations = 1000, .minDepth = 100,
-                                                         .maxDepth = 400, .layers = 12});
+  const std::string oldHistory =
+      writeTerm(dir.path(), {.stations = 1000, .minDepth = 100, .maxDepth = 400, .layers = 12});
   const std::string history = dir.file("history.bin");
   const std::string tmp = history + ".tmp";
 
@@ -51,11 +51,10 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
   ASSERT_NE(newHistory, oldHistory);
 
   const unsigned long kills = fromEnvironment("FAULTS_KILLS", 4);
-  const unsigned long seed = fromEnvironment(
-      "FAULTS_SEED", static_cast<unsigned long>(begin.time_since_epoch().count()));
+  const unsigned long seed =
+      fromEnvironment("FAULTS_SEED", static_cast<unsigned long>(begin.time_since_epoch().count()));
   std::mt19937_64 random(seed);
-  const auto runMicros =
-      std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count();
+  const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count();
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
 
   int beforeTmp = 0, duringRun = 0, afterRename = 0, finished = 0;
