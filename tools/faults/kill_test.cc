@@ -35,9 +35,11 @@ unsigned long fromEnvironment(const char* name, unsigned long fallback) {
 
 TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
   TempDir dir;
-  // Deep packs: the history is some megabytes, the run takes a good while.
+  // Deep packs: the history is some megabytes, the run takes a good while
+  // (a fraction of that in the slower sanitizer build).
+  const int stations = kAddressSanitizer ? 300 : 1000;
   const std::string oldHistory =
-      writeTerm(dir.path(), {.stations = 1000, .minDepth = 100, .maxDepth = 400, .layers = 12});
+      writeTerm(dir.path(), {.stations = stations, .minDepth = 100, .maxDepth = 400, .layers = 12});
   const std::string history = dir.file("history.bin");
   const std::string tmp = history + ".tmp";
 
