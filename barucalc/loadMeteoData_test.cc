@@ -1,0 +1,140 @@
+#include "barucalc/loadMeteoData.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "barucalc/mod_commondata.h"
+#include "barucalc/mod_settings.h"
+#include "common/alloc.h"
+#include "common/mod_errors.h"
+#include "common/testing/test_support.h"
+
+namespace barucalc {
+namespace {
+
+using common::testing::ScopedStdout;
+using common::testing::TempDir;
+
+// The layout the loader writes: ten right-aligned fields of 10 characters.
+constexpr const char* kHeader =
+    "        id       lon       lat    height snowDepth      maxT  averageT    p24Sum    defSwe"
+    "    defRho\n";
+constexpr const char* kTwoStations =
+    "     26063   30.3000   59.9700     4.000    12.000    -1.500    -3.250     2.400 -9999.000"
+    " -9999.000\n"
+    "      1234 -179.9000  -12.5000 -9999.000     0.000     5.000     1.000     0.000    50.000"
+    "   300.000\n";
+
+class LoadMeteoDataTest : public ::testing::Test {
+ protected:
+  int load(const std::string& content, std::int32_t count) {
+    common::testing::writeFile(path_, content);
+    pointsCount = count;
+    filename_baruIn = path_ + "   ";
+    ScopedStdout out;
+    const int kind = loadMeteoData();
+    output_ = out.text();
+    return kind;
+  }
+
+  void expectTwoStations() {
+    EXPECT_EQ(data_count, 2);
+    EXPECT_EQ(data_stationNumbers, (std::vector<std::int32_t>{26063, 1234}));
+    EXPECT_EQ(data_lon, (std::vector<double>{30.3, -179.9}));
+    EXPECT_EQ(data_lat, (std::vector<double>{59.97, -12.5}));
+    EXPECT_EQ(data_surfaceHeight, (std::vector<double>{4.0, -9999.0}));
+    EXPECT_EQ(data_snowDepth, (std::vector<double>{12.0, 0.0}));
+    EXPECT_EQ(data_maxDayAirT, (std::vector<double>{-1.5, 5.0}));
+    EXPECT_EQ(data_averageAirT, (std::vector<double>{-3.25, 1.0}));
+    EXPECT_EQ(data_p24Sum, (std::vector<double>{2.4, 0.0}));
+    EXPECT_EQ(data_srcSwe, (std::vector<double>{-9999.0, 50.0}));
+    EXPECT_EQ(data_srcRho, (std::vector<double>{-9999.0, 300.0}));
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.file("baru.in");
+  std::string output_;
+};
+
+TEST_F(LoadMeteoDataTest, ReadsTheWrittenLayout) {
+  ASSERT_EQ(load(std::string(kHeader) + kTwoStations, 2), 0);
+  EXPECT_EQ(output_, ">>> Loading meteo data...\n");
+  expectTwoStations();
+}
+
+TEST_F(LoadMeteoDataTest, FreeFormVariantsReadTheSame) {
+  struct Case {
+    const char* name;
+    std::string body;
+  } const kCases[] = {
+      {"commas",
+       "26063,30.3,59.97, 4,12 ,-1.5,-3.25,2.4,-9999,-9999\n"
+       "1234,-179.9,-12.5,-9999,0,5,1,0,50,300\n"},
+      {"records over two lines, extra numbers ignored",
+       "26063 30.3 59.97 4\n12 -1.5 -3.25 2.4 -9999 -9999 77 88\n"
+       "1234 -1.799E+02 -12.5 -9999\n\n0 5 1 0 5.0D1 3e2\n"},
+      {"more records than needed, last one unreadable",
+       std::string(kTwoStations) + "   5 not numbers at all\n"},
+      {"no line break at the end",
+       "26063 30.3 59.97 4 12 -1.5 -3.25 2.4 -9999 -9999\n1234 -179.9 -12.5 -9999 0 5 1 0 50 300"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(load("any header 1 2 3\n" + c.body, 2), 0);
+    expectTwoStations();
+  }
+}
+
+TEST_F(LoadMeteoDataTest, NoStationsNeedOnlyTheHeader) {
+  ASSERT_EQ(load("header\n", 0), 0);
+  EXPECT_TRUE(data_lon.empty());
+  ASSERT_EQ(load("header\n", -4), 0);
+  EXPECT_EQ(data_count, -4);
+  EXPECT_TRUE(data_stationNumbers.empty());
+}
+
+TEST_F(LoadMeteoDataTest, ReadFailuresNameThePath) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::int32_t count;
+  } const kCases[] = {
+      {"zero bytes", "", 0},
+      {"fewer records", std::string(kHeader) + kTwoStations, 3},
+      {"record cut short", "h\n1 2 3 4 5 6 7 8 9\n", 1},
+      {"decimal point in the station number", "h\n1. 2 3 4 5 6 7 8 9 10\n", 1},
+      {"not a number", "h\n1 2 3 4 x 6 7 8 9 10\n", 1},
+      {"empty value between commas", "h\n1,2,,4,5,6,7,8,9,10\n", 1},
+      {"ten-digit number runs into the next field",
+       "h\n1234567890-179.9000   10.0000     4.000    12.000    -1.500    -3.250     2.400"
+       " -9999.000 -9999.000\n",
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(load(c.content, c.count), common::kFileReadError);
+    EXPECT_EQ(common::errorMsg, path_);
+    EXPECT_NE(common::errorCode, 0);
+  }
+}
+
+TEST_F(LoadMeteoDataTest, OpenAndAllocationFailures) {
+  pointsCount = 1;
+  filename_baruIn = dir_.file("missing");
+  {
+    ScopedStdout out;
+    EXPECT_EQ(loadMeteoData(), common::kFileOpenError);
+  }
+  EXPECT_EQ(common::errorInfoLine(common::kFileOpenError),
+            "File open error. Msg: " + dir_.file("missing") + " Code = " + std::to_string(ENOENT));
+
+  common::failingAllocationForTest() = "data_p24Sum";
+  const int kind = load(std::string(kHeader) + kTwoStations, 2);
+  common::failingAllocationForTest() = "";
+  EXPECT_EQ(kind, common::kMemoryError);
+  EXPECT_EQ(common::errorMsg, "data_p24Sum");
+}
+
+}  // namespace
+}  // namespace barucalc

@@ -1,0 +1,17 @@
+// Reader of the optional satellite snow file: a header line, then
+// satelliteDataCount records of three numbers in free form (longitude,
+// latitude, snow value; 0.0 means no snow).
+#pragma once
+
+namespace barucalc {
+
+// Prints ">>> Loading satellite data..." and fills data_satelliteData
+// (max(satelliteDataCount, 0) points). satelliteDataExist ends true only when
+// the header and every record were read. A missing, unopenable or empty file
+// leaves it false silently; a missing header or a bad or missing record
+// leaves it false after printing "WARNING: satellite data file is corrupted!".
+// Returns 0 in all those cases; kMemoryError (errorMsg "data_satelliteData")
+// when the array cannot be allocated.
+[[nodiscard]] int loadSatelliteData();
+
+}  // namespace barucalc

@@ -1,0 +1,3 @@
+#include "barucalc/run.h"
+
+int main() { return barucalc::run(); }

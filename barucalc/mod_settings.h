@@ -1,0 +1,40 @@
+// Run settings of barucalc, read once at start from the namelist group
+// BARUCALC of "./barucalc.nl".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace barucalc {
+
+inline constexpr const char* kSettingsPath = "./barucalc.nl";
+inline constexpr const char* kSettingsGroup = "BARUCALC";
+// Paths are held blank-padded to this width; use them through settingPath().
+inline constexpr std::size_t kPathWidth = 1024;
+
+extern std::int32_t pointsCount;         // station records to read from the model input
+extern std::int32_t satelliteDataCount;  // records of the satellite file
+extern std::int32_t sweRhoLayersCount;   // output layers per station
+extern std::int32_t year;                // the term; echoed only
+extern std::int32_t month;
+extern std::int32_t day;
+extern std::int32_t hour;
+extern std::string filename_history;
+extern std::string filename_baruIn;
+extern std::string filename_baruResult;
+extern std::string filename_satelliteData;
+
+// Prints ">>> Loading settings...", reads the settings file and echoes every
+// value on a line of its own, then an empty line. A key left out of the file
+// leaves its setting at 0 or blank (every setting is reset first, so a
+// second call in one process sees only what the file says).
+// Returns 0; kFileOpenError or kFileReadError with errorMsg = "./barucalc.nl"
+// and errorCode = the status. A missing file is created empty and fails as a
+// read error.
+[[nodiscard]] int loadSettings();
+
+// A path setting without its padding.
+std::string settingPath(const std::string& padded);
+
+}  // namespace barucalc

@@ -1,0 +1,165 @@
+#include "barucalc/run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+#include <string>
+
+#include "barucalc/history.h"
+#include "barucalc/loadMeteoData.h"
+#include "barucalc/loadSatelliteData.h"
+#include "barucalc/mod_commondata.h"
+#include "barucalc/mod_settings.h"
+#include "barucalc/result_table.h"
+#include "barucalc/sweRhoCalculation.h"
+#include "common/alloc.h"
+#include "common/file_io.h"
+#include "common/mod_errors.h"
+
+namespace barucalc {
+namespace {
+
+using common::fail;
+
+struct Paths {
+  std::string history;
+  std::string newHistory;
+  std::string result;
+};
+
+// Files open during a term. A stopped run lets the destructors close them:
+// nothing is renamed or removed, so the old history stays as it was.
+struct Files {
+  common::InputFile oldHistory;
+  common::OutputFile newHistory;
+  common::OutputFile result;
+};
+
+// Kinds 2 and 3 name failed opens and reads; a failed write, sync, close or
+// rename is reported with the generic kind and the file's path.
+int writeFailed(int status, const std::string& path) {
+  return fail(common::kOtherError, status, path);
+}
+
+// Only a missing file means "no history". Any other failure to open it (no
+// permission, an I/O error) must stop the run: rebuilding every station from
+// nothing would silently throw the season's snow away.
+int openOldHistory(common::InputFile& file, const std::string& path) {
+  historyExist = false;
+  const int status = file.open(path);
+  common::errorCode = status;
+  if (status == ENOENT) return common::kNoError;
+  if (status != 0) return fail(common::kFileOpenError, status, path);
+  historyExist = !file.atEnd();
+  return common::kNoError;
+}
+
+int openOutputs(Files& files, const Paths& paths) {
+  if (int status = files.newHistory.open(paths.newHistory, common::WriteMode::kExclusive)) {
+    return fail(common::kFileOpenError, status, paths.newHistory);
+  }
+  if (sweRhoLayersCount >= 1) {
+    if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers"))
+      return kind;
+    if (int kind = common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers"))
+      return kind;
+  }
+  if (int status = files.result.open(paths.result, common::WriteMode::kTruncate)) {
+    return fail(common::kFileOpenError, status, paths.result);
+  }
+  if (int status = files.result.write(resultHeader(sweRhoLayersCount))) {
+    return writeFailed(status, paths.result);
+  }
+  return common::kNoError;
+}
+
+int processStation(std::int32_t station, Files& files, const Paths& paths) {
+  const std::size_t s = static_cast<std::size_t>(station - 1);
+  snowDepth = roundedSnowDepth(data_snowDepth[s]);
+  if (historyExist) {
+    if (int kind = readHistoryEntry(files.oldHistory, paths.history, snowDepthHistory,
+                                    snowDepthDataHistory)) {
+      return kind;
+    }
+  } else {
+    snowDepthHistory = 0;
+    if (int kind = common::allocateArray(snowDepthDataHistory, 0, "snowDepthData_old")) return kind;
+  }
+
+  if (int kind = sweRhoCalculation(station)) return kind;
+  // The history entry is written from snowDepth and snowDepthData together;
+  // a profile that does not match its depth would corrupt every later term.
+  const std::size_t cells = static_cast<std::size_t>(std::max(snowDepth, 0));
+  if (snowDepthData.size() != kHistoryValuesPerCell * cells) {
+    return fail(common::kOtherError, 0, "snowDepthData");
+  }
+  if (int status = writeHistoryEntry(files.newHistory, snowDepth, snowDepthData)) {
+    return writeFailed(status, paths.newHistory);
+  }
+  freeArray(snowDepthDataHistory);
+  freeArray(snowDepthData);
+
+  const std::string row = resultRow(data_stationNumbers[s], data_lon[s], data_lat[s], swe, rho,
+                                    sweByLayers, rhoByLayers);
+  if (int status = files.result.write(row)) return writeFailed(status, paths.result);
+  return common::kNoError;
+}
+
+// The new history reaches the disk before it replaces the old one, and the
+// rename itself is made durable; until the rename the old history is intact.
+int finish(Files& files, const Paths& paths) {
+  files.oldHistory.close();
+  if (int status = files.newHistory.sync()) return writeFailed(status, paths.newHistory);
+  if (int status = files.newHistory.close()) return writeFailed(status, paths.newHistory);
+  if (int status = files.result.close()) return writeFailed(status, paths.result);
+  if (int status = common::renameFile(paths.newHistory, paths.history)) {
+    return writeFailed(status, paths.history);
+  }
+  if (int status = common::syncDirectoryOf(paths.history))
+    return writeFailed(status, paths.history);
+  return common::kNoError;
+}
+
+int runTerm() {
+  if (int kind = loadSettings()) return kind;
+  if (int kind = loadMeteoData()) return kind;
+  if (int kind = loadSatelliteData()) return kind;
+
+  Paths paths;
+  paths.history = settingPath(filename_history);
+  paths.newHistory = paths.history + ".tmp";
+  paths.result = settingPath(filename_baruResult);
+  Files files;
+  if (int kind = openOldHistory(files.oldHistory, paths.history)) return kind;
+  std::cout << (historyExist ? "History exists!" : "History is empty!") << "\n\n";
+
+  if (int kind = openOutputs(files, paths)) return kind;
+  std::cout << ">>> Swe, rho calculation...\n";
+  for (std::int64_t station = 1; station <= data_count; ++station) {
+    if (int kind = processStation(static_cast<std::int32_t>(station), files, paths)) return kind;
+  }
+  return finish(files, paths);
+}
+
+}  // namespace
+
+std::int32_t roundedSnowDepth(double depth) {
+  const double shifted = depth >= 0.0 ? depth + 0.5 : depth - 0.5;
+  // Written as a range test that NaN fails too.
+  if (!(shifted > -2147483649.0 && shifted < 2147483648.0)) return -1;
+  return static_cast<std::int32_t>(shifted);
+}
+
+int run() {
+  resetCommonData();
+  std::cout << "\n>>> barucalc is started! v.0.115\n\n";
+  const int kind = runTerm();
+  if (kind != common::kNoError) {
+    common::printErrorInfo(kind);
+    return kind;
+  }
+  std::cout << "\n>>> barucalc completed successfully!\n\n" << std::flush;
+  return common::kNoError;
+}
+
+}  // namespace barucalc

@@ -1,0 +1,25 @@
+// One term of the snow model, from the settings to the replaced history.
+#pragma once
+
+#include <cstdint>
+
+namespace barucalc {
+
+// An observed depth in whole centimetres: rounded half away from zero. A
+// value that is no depth at all (NaN, or beyond 32 bits) gives -1, which the
+// per-station calculation treats like the negative missing-value marker.
+std::int32_t roundedSnowDepth(double depth);
+
+// Runs the term: loads the settings ("./barucalc.nl"), the model input and
+// the satellite file, carries every station's profile from the old history
+// to the new one, and writes the result file. The new history is written to
+// the history path + ".tmp", synced, and renamed over the old history only
+// after everything else succeeded; a stopped run leaves the old history as it
+// was and its ".tmp" on disk (a later run then stops until it is removed).
+// Progress and the one error line go to std::cout.
+// Returns the exit status: 0, or the error kind of the first failure.
+// A failed write, sync, close or rename of the new history or the result
+// file is kind 7 ("Error. Msg: " and the path).
+[[nodiscard]] int run();
+
+}  // namespace barucalc
