@@ -51,7 +51,7 @@ SEASON_T = [
 EVENTS = [
     (1.70, 2.55, 16.0, 56.0, 6.0),   # first snowfall on bare ground, cold
     (4.20, 4.80, 8.0, 58.0, 3.5),    # light snow in the north, very cold
-    (8.70, 9.80, 20.0, 55.0, 4.0),   # warm front: rain in the south, wet snow, dry snow in the north
+    (8.70, 9.80, 16.0, 55.0, 4.0),   # warm front: rain in the south, wet snow, dry snow in the north
     (12.45, 13.25, 12.0, 56.5, 5.0), # second cold spell
     (17.00, 18.75, 14.0, 55.0, 6.0), # rain on the snow during the thaw
     (22.40, 23.10, 8.0, 59.5, 2.5),  # late snowfall in the north
@@ -161,7 +161,7 @@ def precipitation(st, t_days, rng):
         if start <= mid <= end:
             steps = (end - start) / 0.125
             spatial = math.exp(-((st.lat - lat_c) / lat_spread) ** 2)
-            orographic = 1.0 + st.height / 1500.0
+            orographic = 1.0 + st.height / 2500.0
             total += amount / steps * spatial * orographic * st.wet * rng.uniform(0.6, 1.4)
     return total if total >= 0.05 else 0.0
 

@@ -15,11 +15,13 @@ import math
 import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt          # noqa: E402
+import numpy                             # noqa: E402
 from matplotlib import colors            # noqa: E402
 
 import snowfiles                         # noqa: E402
 
 MOUNTAIN_M = 1500.0
+BARE = "#efe9dc"
 
 
 def read_points(path):
@@ -45,15 +47,19 @@ def main():
 
     top = max([v for row in rows for v in row if v == v] + [r[3] for r in result if r[3] == r[3]] + [1.0])
     cmap = plt.get_cmap("YlGnBu").copy()
-    cmap.set_under("#f2efe9")                       # bare ground
-    norm = colors.Normalize(vmin=0.5, vmax=top)
+    cmap.set_bad(BARE)
+    # Below the model's own threshold of snow cover a node is bare ground.
+    values = numpy.ma.masked_less(numpy.array(rows, dtype=float), 0.5)
+    # A square-root scale: the mountains hold several times the snow of the
+    # plain, whose differences would otherwise fade into one colour.
+    norm = colors.PowerNorm(gamma=0.5, vmin=0.5, vmax=top)
 
     # Degrees of longitude are shorter than degrees of latitude.
     aspect = 1.0 / max(0.2, math.cos(math.radians((ys[0] + ys[-1]) / 2)))
-    fig, ax = plt.subplots(figsize=(10, 7.2))
-    mesh = ax.pcolormesh(xs, ys, rows, cmap=cmap, norm=norm, shading="nearest")
-    bar = fig.colorbar(mesh, ax=ax, extend="min", shrink=0.85)
-    bar.set_label("snow water equivalent, mm (below 0.5: no snow)")
+    fig, ax = plt.subplots(figsize=(10, 8))
+    mesh = ax.pcolormesh(xs, ys, values, cmap=cmap, norm=norm, shading="nearest")
+    bar = fig.colorbar(mesh, ax=ax, shrink=0.85)
+    bar.set_label("snow water equivalent, mm (beige: below 0.5 mm, no snow)")
 
     groups = {}
     for number, lon, lat, swe, _rho in result:
@@ -81,7 +87,7 @@ def main():
     ax.set_xlabel("longitude, degrees east")
     ax.set_ylabel("latitude, degrees north")
     ax.set_title(args.title)
-    ax.legend(loc="lower left", fontsize=8, framealpha=0.85)
+    ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.09), ncol=3, fontsize=8, frameon=False)
     fig.tight_layout()
     fig.savefig(args.out, dpi=110)
 
