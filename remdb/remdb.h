@@ -36,6 +36,9 @@ struct ConnectionBlock {
   // Set after a timeout or a broken stream: the connection is out of step, and
   // every later operation fails at once with kSocketFailed.
   bool broken = false;
+  // Longest wait in milliseconds for any socket read or write; its expiry is
+  // reported as kSocketFailed and breaks the connection.
+  std::int32_t timeoutMs = 30000;
 };
 extern ConnectionBlock remotdb;
 

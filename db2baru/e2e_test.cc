@@ -1,0 +1,335 @@
+// The db2baru program against the substitute observation server on loopback:
+// whole runs compared byte for byte, and the ways a run ends early.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/testing/test_support.h"
+#include "remdb/testing/test_server.h"
+
+namespace db2baru {
+namespace {
+
+namespace fs = std::filesystem;
+using common::testing::fileExists;
+using common::testing::readFile;
+using common::testing::TempDir;
+using common::testing::writeFile;
+
+const std::string kTestData = std::string(DB2BARU_TESTDATA) + "/e2e";
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> list;
+  for (std::string& t : texts) list.push_back(t.data());
+  list.push_back(nullptr);
+  return list;
+}
+
+// Starts program with arguments in directory, its standard output on a pipe
+// and TZ taken only from extraEnvironment. Returns the process id (-1 when it
+// cannot start) and the read end of the pipe.
+pid_t spawn(std::vector<std::string> argv, const std::string& directory,
+            const std::vector<std::string>& extraEnvironment, int& output) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("TZ=", 0) != 0) environment.emplace_back(*e);
+  }
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+  std::vector<char*> args = pointers(argv);
+  std::vector<char*> env = pointers(environment);
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    ::execve(args[0], args.data(), env.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  output = fds[0];
+  return pid;
+}
+
+// Everything written to fd until its end.
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+};
+
+Outcome runDb2baru(const std::string& directory, const std::vector<std::string>& environment = {}) {
+  Outcome outcome;
+  int output = -1;
+  const pid_t pid = spawn({DB2BARU_BINARY}, directory, environment, output);
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot start " << DB2BARU_BINARY;
+    return outcome;
+  }
+  outcome.out = readAll(output);
+  ::close(output);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+struct Settings {
+  const char* dbName = "SHOT";
+  int port = 0;
+  int year = 2013, month = 1, day = 15, hour = 6;
+  int stationsCount = 6;
+};
+
+std::string settingsText(const Settings& run) {
+  return "&DB2BARU\n YEAR = " + std::to_string(run.year) +
+         ", MONTH = " + std::to_string(run.month) + ", DAY = " + std::to_string(run.day) +
+         ", HOUR = " + std::to_string(run.hour) +
+         ",\n STATIONSCOUNT = " + std::to_string(run.stationsCount) + ",\n DBNAME = '" +
+         run.dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(run.port) +
+         ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = 'stations.txt',\n"
+         " FILENAME_BARUIN = 'baru.in'\n/\n";
+}
+
+std::string settingsEcho(const Settings& run) {
+  auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+  return ">>> Loading settings...\nyear = " + std::to_string(run.year) +
+         "\nmonth = " + two(run.month) + "\nday = " + two(run.day) + "\nhour = " + two(run.hour) +
+         "\nstationsCount = " + std::to_string(run.stationsCount) + "\ndBName = " + run.dbName +
+         "\ndBHost = 127.0.0.1\ndBPort = " + std::to_string(run.port) +
+         "\ndBCode = 5\nfilename_stationsLonLat = stations.txt\nfilename_baruIn = baru.in\n\n";
+}
+
+// A working directory with the stations file, and a server directory holding
+// the observation files as the databases SHOT (calendar-date requests), SYNP
+// (field requests; the same reports sent in tenths) and NARR (records of 20
+// fields, too few to decode).
+class LoaderRun : public ::testing::Test {
+ protected:
+  LoaderRun() {
+    fs::copy_file(kTestData + "/stations.txt", work_.file("stations.txt"));
+    const std::string db = data_.path();
+    fs::copy(kTestData + "/db/SHOT", db + "/SHOT", fs::copy_options::recursive);
+    fs::create_directory(db + "/SYNP");
+    for (const char* file : {"SYNOPMAK.txt", "SYNOPDOP.txt"}) {
+      std::string text = readFile(kTestData + "/db/SHOT/" + file);
+      const std::size_t at = text.find("\nscale 0\n");
+      text.replace(at, 9, "\nscale 1\n");
+      writeFile(db + "/SYNP/" + file, text);
+    }
+    fs::create_directory(db + "/NARR");
+    std::string narrow = "fields 20\nscale 0\nterm 20130114 6\n27 612";
+    for (int f = 3; f <= 20; ++f) narrow += " 0";
+    writeFile(db + "/NARR/SYNOPMAK.txt", narrow + "\n");
+    writeFile(db + "/NARR/SYNOPDOP.txt", narrow + "\n");
+    // An old model input file that only a complete run may replace.
+    writeFile(work_.file("baru.in"), "old\n");
+  }
+
+  Outcome run(const Settings& settings, const std::vector<std::string>& environment = {}) {
+    writeFile(work_.file("db2baru.nl"), settingsText(settings));
+    return runDb2baru(work_.path(), environment);
+  }
+
+  std::string modelInput() const { return readFile(work_.file("baru.in")); }
+
+  TempDir work_;
+  TempDir data_;
+};
+
+std::string completeRunOutput(const Settings& run) {
+  return std::string("\n>>> db2baru is started!\n\n") + settingsEcho(run) +
+         ">>> Loading stations data...\n"
+         "OPEN Remote Host 127.0.0.1 code = 0\n"
+         "OPEN Remote DB " +
+         run.dbName +
+         " code = 0\n"
+         "\n>>> db2baru completed successfully!\n\n";
+}
+
+TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
+  remdb::testing::TestServer server(data_.path());
+  ASSERT_NE(server.port(), 0);
+  for (const char* dbName : {"SHOT", "SYNP"}) {
+    SCOPED_TRACE(dbName);
+    writeFile(work_.file("baru.in"), "old\n");
+    Settings r;
+    r.dbName = dbName;
+    r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, completeRunOutput(r));
+    EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130115_06.txt"));
+    EXPECT_FALSE(fileExists(work_.file("baru.in.tmp")));
+  }
+}
+
+// The terms are stepped on the calendar, so the night the clocks go forward
+// still has nine terms on the synoptic hours.
+TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
+  remdb::testing::TestServer server(data_.path());
+  ASSERT_NE(server.port(), 0);
+  for (const char* zone : {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0"}) {
+    SCOPED_TRACE(zone);
+    Settings r;
+    r.port = server.port();
+    r.month = 3;
+    r.day = 31;
+    const Outcome outcome = run(r, {std::string("TZ=") + zone});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, completeRunOutput(r));
+    EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130331_06.txt"));
+  }
+}
+
+// The failures end with one line and the kind as exit status; the old model
+// input file stays as it was.
+TEST_F(LoaderRun, FailuresEndWithOneLine) {
+  remdb::testing::TestServer server(data_.path());
+  ASSERT_NE(server.port(), 0);
+  // A port that refuses connections: bound, never listening.
+  const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int refusedPort = ntohs(address.sin_port);
+
+  const struct {
+    const char* name;
+    Settings settings;
+    int status;
+    const char* lastLine;  // the whole line, or its beginning when it ends in '*'
+  } kCases[] = {
+      {"hour off the synoptic grid", {.hour = 7}, 7, "Error. Msg: Incorrect obs_hour parameter"},
+      {"more stations wanted than listed",
+       {.stationsCount = 7},
+       3,
+       "File read error. Msg: stations.txt Code = -1"},
+      {"no such database", {.dbName = "NONE"}, 5, "DB open error. Msg: NONE Code = *"},
+      {"records too short to decode",
+       {.dbName = "NARR"},
+       7,
+       "Error. Msg: SYNOPMAK declares 20 fields per record, 33 are needed"},
+      {"nobody listening", {.port = refusedPort}, 4, "Host open error. Msg: 127.0.0.1 Code = 100"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Settings r = c.settings;
+    if (r.port == 0) r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, c.status);
+    ASSERT_FALSE(outcome.out.empty());
+    const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+    const std::string last = out.substr(out.rfind('\n') + 1);
+    std::string want = c.lastLine;
+    if (want.back() == '*') {
+      want.pop_back();
+      EXPECT_EQ(last.substr(0, want.size()), want);
+    } else {
+      EXPECT_EQ(last, want);
+    }
+    EXPECT_EQ(modelInput(), "old\n");
+  }
+  ::close(refusing);
+}
+
+TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
+  remdb::testing::TestServer server(data_.path());
+  Settings r;
+  r.port = server.port();
+  r.hour = 7;
+  const Outcome outcome = run(r);
+  EXPECT_EQ(outcome.status, 7);
+  EXPECT_EQ(outcome.out, std::string("\n>>> db2baru is started!\n\n") + settingsEcho(r) +
+                             ">>> Loading stations data...\n"
+                             "OPEN Remote Host 127.0.0.1 code = 0\n"
+                             "OPEN Remote DB SHOT code = 0\n"
+                             "Error. Msg: Incorrect obs_hour parameter\n");
+}
+
+// A server that misbehaves during a term costs that term (and, once the
+// connection is lost, the terms after it); during the connection or the
+// declarations it ends the run with the kind of the step.
+TEST_F(LoaderRun, MisbehavingServer) {
+  const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
+  const std::string withoutTerm9 = readFile(kTestData + "/expected_20130115_06_without_term9.txt");
+  const struct {
+    std::vector<std::string> misbehaviour;
+    int status;
+    std::string fileOrLastLine;  // the model input file, or the beginning of the last line
+  } kCases[] = {
+      {{"--pieces", "0"}, 0, complete},
+      {{"--refuse", "4/9=7"}, 0, withoutTerm9},
+      {{"--bad-values", "4/9"}, 0, withoutTerm9},
+      {{"--lenpole-past", "4/9"}, 0, withoutTerm9},
+      {{"--cut-block", "4/9=close"}, 0, withoutTerm9},
+      // Message 24 is the request type of term 9 (1 start of work, 2 for the
+      // database, 4 for the declarations, 2 per term).
+      {{"--close-at", "24"}, 0, withoutTerm9},
+      {{"--start-answer", "abc"}, 4, "Host open error. Msg: 127.0.0.1 Code = "},
+      {{"--refuse", "1=9"}, 5, "DB open error. Msg: SHOT Code = 9"},
+      {{"--refuse", "2/2=8"}, 6, "DB get info error. Msg: SHOT Code = 8"},
+      {{"--echo", "2=3"}, 6, "DB get info error. Msg: SHOT Code = 104"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.misbehaviour[0] + " " + c.misbehaviour[1]);
+    writeFile(work_.file("baru.in"), "old\n");
+    remdb::testing::TestServer server(data_.path(), c.misbehaviour);
+    ASSERT_NE(server.port(), 0);
+    Settings r;
+    r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(outcome.out, completeRunOutput(r));
+      EXPECT_EQ(modelInput(), c.fileOrLastLine);
+    } else {
+      const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+      EXPECT_EQ(out.substr(out.rfind('\n') + 1, c.fileOrLastLine.size()), c.fileOrLastLine);
+      EXPECT_EQ(modelInput(), "old\n");
+    }
+  }
+}
+
+TEST(LoaderProgram, MissingSettingsFileIsKind3) {
+  TempDir work;
+  const Outcome outcome = runDb2baru(work.path());
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.out,
+            "\n>>> db2baru is started!\n\n>>> Loading settings...\n"
+            "File read error. Msg: ./db2baru.nl Code = -7\n");
+  EXPECT_TRUE(fileExists(work.file("db2baru.nl")));
+  EXPECT_EQ(readFile(work.file("db2baru.nl")), "");
+}
+
+}  // namespace
+}  // namespace db2baru

@@ -1,0 +1,22 @@
+// The work of db2baru: the stations, the reports of the nine terms from the
+// observation database server, the daily values and the model input file.
+#pragma once
+
+namespace db2baru {
+
+// Uses the settings of mod_settings. Returns 0 when the model input file has
+// been written, otherwise the kind of the first failure with errorCode and
+// errorMsg set:
+//   1 an array cannot be allocated (its name),
+//   2 the stations file or the model input file cannot be opened (the path),
+//   3 the stations file is unreadable or too short (the path),
+//   4 the connection to the server failed (the host),
+//   5 the database cannot be opened (its name),
+//   6 a file declaration cannot be read (the database name),
+//   7 a term hour that is not a synoptic hour, a file whose records lack the
+//     fields the loader reads, or a failed write of the model input file.
+// A term whose reports cannot be read is no failure: it stays missing.
+// On a failure the model input file is left as it was.
+[[nodiscard]] int loadFromDB();
+
+}  // namespace db2baru

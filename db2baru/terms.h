@@ -1,0 +1,114 @@
+// The nine terms of a run and the decoding of their reports into per-term
+// observations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace db2baru {
+
+inline constexpr int kTermsCount = 9;
+inline constexpr double kMissingValue = -9999.0;
+
+// The marker is an exact value that travels unchanged through the wire's
+// integers and the widening to double, so it is compared exactly.
+inline bool isMissing(double value) { return value == kMissingValue; }
+
+struct Term {
+  std::int32_t year = 0;
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  std::int32_t hour = 0;
+};
+
+// The terms 24, 21, .. 3 and 0 hours before the run's term, oldest first.
+// They are stepped in calendar hours (the wall-clock date and hour), not in
+// seconds of the local clock, so a day with a daylight-saving change still
+// has its terms on the synoptic hours. Fields out of range carry into their
+// neighbours (day 0 is the last day of the previous month); all four fields
+// are -1 when the date cannot be represented.
+std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month, std::int32_t day,
+                                           std::int32_t hour);
+
+// The observation file that holds the reports of a term and the hour to
+// request them with: the main hours 0, 6, 12, 18 are in "SYNOPMAK"; the
+// intermediate hours 3, 9, 15, 21 are in "SYNOPDOP", filed under the main
+// hour three hours before on the same date. Any other hour has no file.
+struct TermFile {
+  bool valid = false;
+  std::string_view file;
+  std::int32_t requestHour = 0;
+};
+TermFile termFile(std::int32_t hour);
+
+inline constexpr std::string_view kMainFile = "SYNOPMAK";
+inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
+
+// Per-term observations of every station, kTermsCount values per station
+// (term j of station k at k * kTermsCount + j, both from 0), all missing at
+// the start.
+struct Observations {
+  std::vector<double> obs_surfaceHeight;
+  std::vector<double> obs_snow;
+  std::vector<double> obs_airT;
+  std::vector<double> obs_p24;
+
+  // The nine terms of station k.
+  std::span<const double, kTermsCount> surfaceHeight(std::size_t k) const {
+    return terms(obs_surfaceHeight, k);
+  }
+  std::span<const double, kTermsCount> snow(std::size_t k) const { return terms(obs_snow, k); }
+  std::span<const double, kTermsCount> airT(std::size_t k) const { return terms(obs_airT, k); }
+  std::span<const double, kTermsCount> p24(std::size_t k) const { return terms(obs_p24, k); }
+
+ private:
+  static std::span<const double, kTermsCount> terms(const std::vector<double>& values,
+                                                    std::size_t k) {
+    return std::span<const double, kTermsCount>(values.data() + k * kTermsCount, kTermsCount);
+  }
+};
+
+// Allocates the four arrays for stationsCount stations, all values missing.
+// Returns 0 or kMemoryError with errorMsg = the array's name.
+[[nodiscard]] int allocateObservations(std::int32_t stationsCount, Observations& obs);
+
+// Station number -> the indexes of every station of the stations file that
+// carries it (a number may be listed more than once).
+class StationIndex {
+ public:
+  explicit StationIndex(std::span<const std::int32_t> stationNumbers);
+  // Empty when no station has the number.
+  std::span<const std::size_t> stationsOf(std::int32_t number) const;
+
+ private:
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> stations_;
+};
+
+// Fields of a record the loader reads (1-based as the declarations count them).
+inline constexpr int kFieldKeyHigh = 1;  // leading digits of the station number
+inline constexpr int kFieldKeyLow = 2;   // last three digits
+inline constexpr int kFieldHeight = 5;
+inline constexpr int kFieldAirT = 10;  // 1000 + 10 x degrees Celsius, sign ignored
+inline constexpr int kFieldP24 = 30;   // tenths of mm
+inline constexpr int kFieldSnow = 33;  // cm
+inline constexpr int kFieldsNeeded = 33;
+
+// Station number of a record: field 1 x 1000 + field 2, computed in 32-bit
+// floating point and truncated toward zero. false when the value is not a
+// 32-bit integer (no station can carry it).
+bool recordKey(float keyHigh, float keyLow, std::int32_t& key);
+
+// Decodes the records of one term's buffer into column term (0-based) of obs.
+// obsData holds records of fieldsPerRecord values each (at least
+// kFieldsNeeded), record after record; only the records it holds completely
+// are decoded. A record whose key is the number of a station sets that
+// station's four values; when several records carry the same key, the last
+// one wins.
+void decodeTerm(std::span<const float> obsData, std::int32_t fieldsPerRecord, int term,
+                const StationIndex& index, Observations& obs);
+
+}  // namespace db2baru

@@ -1,0 +1,247 @@
+// The five database operations. Each is a request-type exchange and a request
+// exchange, and the reads of a declaration or a file continue with a block of
+// the length the answer header announces.
+//
+// Nothing the server announces is trusted: a block length outside what the
+// caller can receive is refused before anything is allocated, and the two
+// lengths inside a file block must lie within it.
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "remdb/client.h"
+#include "remdb/remdb.h"
+
+namespace remdb {
+namespace {
+
+constexpr std::size_t kLenDB = 4;   // database name in a request
+constexpr std::size_t kLenPol = 8;  // file name in a request
+constexpr std::size_t kRequestBuffer = 128;
+
+// The first length characters of text, blank-padded when text is shorter.
+std::string fixedText(std::string_view text, std::size_t length) {
+  std::string out(text.substr(0, std::min(text.size(), length)));
+  out.resize(length, ' ');
+  return out;
+}
+
+// Formats a request; false when it would not fit the 127 characters of the
+// request buffer.
+bool formatRequest(std::string& request, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+bool formatRequest(std::string& request, const char* format, ...) {
+  char buffer[kRequestBuffer];
+  std::va_list args;
+  va_start(args, format);
+  const int size = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (size < 0 || static_cast<std::size_t>(size) >= sizeof buffer) return false;
+  request.assign(buffer, static_cast<std::size_t>(size));
+  return true;
+}
+
+bool allocateBlock(std::vector<char>& block, std::int32_t length) {
+  try {
+    block.assign(static_cast<std::size_t>(length) + 1, '\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// An announced length that is refused leaves its block unread on the stream,
+// so the connection is out of step.
+std::int32_t refuseAnnouncedLength() {
+  remotdb.broken = true;
+  return kBadLength;
+}
+
+// The request exchange of a read, up to the block: the block's length in length.
+std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int64_t maxLength,
+                          std::vector<char>& block, std::int32_t& length) {
+  std::int32_t status = SendTypeRequest(type);
+  if (status != 0) return status;
+  std::string answer;
+  status = SendRequest(request, answer, kAnswerHeaderLength);
+  if (status != 0) return status;
+  if (!answerLength(answer, length) || length < 0 || length > maxLength) {
+    return refuseAnnouncedLength();
+  }
+  if (!allocateBlock(block, length)) return kNoMemory;
+  return ReadFileSock(std::span<char>(block.data(), static_cast<std::size_t>(length)));
+}
+
+std::int32_t readDeclaration(std::int32_t type, std::string_view request,
+                             std::span<std::int32_t> declaration) {
+  std::vector<char> block;
+  std::int32_t length = 0;
+  const std::int32_t status = requestBlock(type, request, kMaxDeclarationText, block, length);
+  if (status != 0) return status;
+  std::fill(declaration.begin(), declaration.end(), 0);
+  SelectDef(std::string_view(block.data(), static_cast<std::size_t>(length)), length, 0,
+            declaration);
+  return 0;
+}
+
+// Reads a file block, checks it against its own declaration and the caller's
+// array, and stores its values rescaled. recordWord is the declaration word
+// that counts the records (18 or 36).
+std::int32_t readFileBlock(std::int32_t type, std::string_view request, int recordWord,
+                           std::span<float> values, std::int32_t& count) {
+  constexpr std::int64_t kLengths = 2 * kLengthWidth;
+  const std::int64_t maxLength = kLengths + kMaxDeclarationText +
+                                 kFieldWidth * static_cast<std::int64_t>(values.size()) +
+                                 kFieldWidth - 1;
+  std::vector<char> buffer;
+  std::int32_t length = 0;
+  const std::int32_t status = requestBlock(type, request, maxLength, buffer, length);
+  if (status != 0) return status;
+
+  const std::string_view block(buffer.data(), static_cast<std::size_t>(length));
+  if (length < kLengths) return kBadLength;
+  const std::int32_t lenDef = decodeField(block.substr(0, kLengthWidth));
+  if (lenDef < 0 || lenDef > length - kLengths) return kBadLength;
+  std::array<std::int32_t, kDeclarationWords> declaration{};
+  SelectDef(block, lenDef, kLengthWidth, declaration);
+  const auto word = [&](int number) { return static_cast<std::int64_t>(declaration[number - 1]); };
+
+  const std::int32_t valuesAt = kLengthWidth + lenDef;
+  const std::int32_t lenPole = decodeField(block.substr(static_cast<std::size_t>(valuesAt), kLengthWidth));
+  if (lenPole < 0 || lenPole > length - kLengths - lenDef) return kBadLength;
+  const std::int64_t fields = lenPole / kFieldWidth;
+  if (fields != word(kWordFields) * word(recordWord)) return kBadLength;
+  if (fields > static_cast<std::int64_t>(values.size())) return kBadLength;
+  const std::int64_t decimals = word(kWordDecimals);
+  if (word(kWordValueKind) == kScaledIntegers && (decimals < 0 || decimals > 9)) return kBadLength;
+
+  const std::span<float> received = values.first(static_cast<std::size_t>(fields));
+  SelectPole(block, lenPole, valuesAt + kLengthWidth, received);
+  ChangeAccuracy(declaration, received);
+  count = static_cast<std::int32_t>(fields);
+  return 0;
+}
+
+void getDeclaration(std::int32_t type, const char* routine, std::string_view name,
+                    std::int32_t code, std::string_view file, std::span<std::int32_t> declaration,
+                    std::int32_t& status) {
+  const int level = remotdb.printLevel;
+  const std::string nameDB = fixedText(name, kLenDB);
+  const std::string nameFile = fixedText(file, kLenPol);
+  if (level > 1) {
+    errmess("%s: NameDB=%s CodeFile=%d NameFile=%s\n", routine, nameDB.c_str(), code,
+            nameFile.c_str());
+  }
+  std::string request;
+  formatRequest(request, "%s %d %s", nameDB.c_str(), code, nameFile.c_str());  // always fits
+  status = readDeclaration(type, request, declaration);
+  reportFailure(routine, status);
+  if (status != 0) return;
+  if (level == 1) {
+    errmess("Read declare in DB %s CodeFile=%d NameFile=%s return=%d\n", nameDB.c_str(), code,
+            nameFile.c_str(), status);
+  }
+  if (level > 1) errmess("%s: return=%d\n", routine, status);
+}
+
+}  // namespace
+
+void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
+               std::int32_t& status) {
+  const int level = remotdb.printLevel;
+  const std::int64_t lenDB = std::int64_t{4} * numbDB;
+  std::string request;
+  // A name that cannot be held, or a request longer than its buffer, is the
+  // memory failure of the name's allocation.
+  if (lenDB < 0 || lenDB >= static_cast<std::int64_t>(kRequestBuffer)) {
+    status = kNoMemory;
+    reportFailure("OpenRemDB", status);
+    return;
+  }
+  const std::string nameDB = fixedText(name, static_cast<std::size_t>(lenDB));
+  if (!formatRequest(request, "%2d %d %s", static_cast<int>(lenDB + 8), code, nameDB.c_str())) {
+    status = kNoMemory;
+    reportFailure("OpenRemDB", status);
+    return;
+  }
+  if (level > 1) {
+    errmess("OpenRemDB: NameDB=%s NumbDB=%d CodeFile=%d\n", nameDB.c_str(), numbDB, code);
+  }
+  status = SendTypeRequest(1);
+  if (status != 0) {
+    reportFailure("OpenRemDB", status);
+    return;
+  }
+  std::string answer;
+  status = SendRequest(request, answer, kAnswerHeaderLength);
+  reportFailure("OpenRemDB", status);
+  if (level > 0) errmess("Open Data Base %s code file %d code - %d\n", nameDB.c_str(), code, status);
+}
+
+void GetcRemDB(std::string_view name, std::int32_t code, std::string_view file,
+               std::span<std::int32_t> declaration, std::int32_t& status) {
+  getDeclaration(2, "GetcRemDB", name, code, file, declaration, status);
+}
+
+void GetqRemDB(std::string_view name, std::int32_t code, std::string_view file,
+               std::span<std::int32_t> declaration, std::int32_t& status) {
+  getDeclaration(3, "GetqRemDB", name, code, file, declaration, status);
+}
+
+void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
+               std::int32_t hour, std::span<float> values, std::int32_t& status,
+               std::int32_t* received) {
+  const int level = remotdb.printLevel;
+  const std::string nameDB = fixedText(name, kLenDB);
+  const std::string nameFile = fixedText(file, kLenPol);
+  if (received != nullptr) *received = 0;
+  if (level > 1) {
+    errmess("RdfcRemDB: NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d\n", nameDB.c_str(),
+            code, date, nameFile.c_str(), hour);
+  }
+  std::string request;
+  formatRequest(request, "%s %d %s %d %d", nameDB.c_str(), code, nameFile.c_str(), date, hour);
+  std::int32_t count = 0;
+  status = readFileBlock(4, request, kWordRecords, values, count);
+  reportFailure("RdfcRemDB", status);
+  if (status != 0) return;
+  if (received != nullptr) *received = count;
+  if (level == 1) {
+    errmess("Read file in NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d return=%d\n",
+            nameDB.c_str(), code, date, nameFile.c_str(), hour, status);
+  }
+  if (level > 1) errmess("RdfcRemDB: return=%d\n", status);
+}
+
+void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
+                std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
+                std::span<float> values, std::int32_t& status, std::int32_t* received) {
+  const int level = remotdb.printLevel;
+  const std::string nameDB = fixedText(name, kLenDB);
+  const std::string nameFile = fixedText(file, kLenPol);
+  if (received != nullptr) *received = 0;
+  if (level > 1) {
+    errmess("RdfqrRemDB: NameDB=%s CodeFile=%d NameFile=%s P1=%d P2=%d P3=%d P4=%d P5=%d\n",
+            nameDB.c_str(), code, nameFile.c_str(), p1, p2, p3, p4, p5);
+  }
+  std::string request;
+  formatRequest(request, "%s %d %s %d %d %d %d %d", nameDB.c_str(), code, nameFile.c_str(), p1, p2,
+                p3, p4, p5);
+  std::int32_t count = 0;
+  status = readFileBlock(7, request, kWordFieldRecords, values, count);
+  reportFailure("RdfqrRemDB", status);
+  if (status != 0) return;
+  if (received != nullptr) *received = count;
+  if (level == 1) {
+    errmess(
+        "Read file in NameDB=%s CodeFile=%d NameFile=%s P1=%d P2=%d P3=%d P4=%d P5=%d return=%d\n",
+        nameDB.c_str(), code, nameFile.c_str(), p1, p2, p3, p4, p5, status);
+  }
+  if (level > 1) errmess("RdfqrRemDB: return=%d\n", status);
+}
+
+}  // namespace remdb

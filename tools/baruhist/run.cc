@@ -1,0 +1,28 @@
+#include "tools/baruhist/run.h"
+
+#include "tools/baruhist/command_line.h"
+#include "tools/baruhist/commands.h"
+
+namespace baruhist {
+
+int runBaruhist(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  Options options;
+  if (std::string problem = parseCommandLine(args, options); !problem.empty()) {
+    err << "baruhist: " << problem << " (baruhist --help for usage)\n";
+    return kExitTrouble;
+  }
+  switch (options.command) {
+    case Command::kShow:
+      return runShow(options, out, err);
+    case Command::kCheck:
+      return runCheck(options, out, err);
+    case Command::kDiff:
+      return runDiff(options, out, err);
+    case Command::kHelp:
+      break;
+  }
+  out << usageText();
+  return kExitOk;
+}
+
+}  // namespace baruhist
