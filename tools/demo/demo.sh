@@ -31,6 +31,7 @@ die() { printf 'demo: %s\n' "$*" >&2; exit 1; }
 
 [ -f "$SAMPLE/stations.txt" ] || die "no $SAMPLE/stations.txt"
 [ -f "$SAMPLE/obs/SHOT/SYNOPMAK.txt" ] || die "no $SAMPLE/obs/SHOT/SYNOPMAK.txt"
+SAMPLE=$(cd "$SAMPLE" && pwd)
 
 say "Installing missing packages"
 bash tools/ensure-packages.sh g++ cmake ninja-build python3 python3-matplotlib
@@ -73,7 +74,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
 say "Starting the observation server"
-"$OBSSERVER" --data "$ROOT/$SAMPLE/obs" --port 0 >"$RUN/logs/obsserver.out" 2>"$RUN/logs/obsserver.err" &
+"$OBSSERVER" --data "$SAMPLE/obs" --port 0 >"$RUN/logs/obsserver.out" 2>"$RUN/logs/obsserver.err" &
 server_pid=$!
 port=""
 for _ in $(seq 100); do
