@@ -43,7 +43,7 @@ cmake --build "$BUILD" -j "$(nproc)"
 find_program() {
   local dir found
   dir=$(cd "$BUILD" && pwd)
-  found=$(find "$dir" -path '*/CMakeFiles' -prune -o -type f -name "$1" -perm -u+x -print | head -n 1)
+  found=$(find "$dir" -path '*/CMakeFiles' -prune -o -type f -name "$1" -perm -u+x -print -quit)
   [ -n "$found" ] || die "the build made no '$1'"
   printf '%s\n' "$found"
 }
