@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "barucalc/mod_commondata.h"
 #include "barucalc/mod_settings.h"
@@ -134,6 +137,31 @@ TEST_F(LoadMeteoDataTest, OpenAndAllocationFailures) {
   common::failingAllocationForTest() = "";
   EXPECT_EQ(kind, common::kMemoryError);
   EXPECT_EQ(common::errorMsg, "data_p24Sum");
+}
+
+// The file the loader writes (its end-to-end fixture) reads back without loss:
+// every field holds exactly the decimal value printed in its 10 columns.
+TEST_F(LoadMeteoDataTest, ReadsTheLoadersFileWithoutLoss) {
+  const std::string text = common::testing::readFile(LOADER_MODEL_INPUT);
+  std::vector<std::string> records;
+  for (std::size_t start = text.find('\n') + 1; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    records.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_GE(records.size(), 3u);
+  ASSERT_EQ(load(text, static_cast<std::int32_t>(records.size())), common::kNoError);
+  const std::vector<double>* columns[] = {&data_lon,         &data_lat,        &data_surfaceHeight,
+                                          &data_snowDepth,   &data_maxDayAirT, &data_averageAirT,
+                                          &data_p24Sum,      &data_srcSwe,     &data_srcRho};
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    SCOPED_TRACE(records[r]);
+    ASSERT_EQ(records[r].size(), 100u);
+    EXPECT_EQ(data_stationNumbers[r], std::stoi(records[r].substr(0, 10)));
+    for (std::size_t f = 0; f < 9; ++f) {
+      EXPECT_EQ((*columns[f])[r], std::strtod(records[r].substr(10 * (f + 1), 10).c_str(), nullptr));
+    }
+  }
 }
 
 }  // namespace

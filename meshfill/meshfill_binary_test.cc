@@ -1,0 +1,163 @@
+// Runs the program itself: exit status, standard output and error, files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/testing/test_support.h"
+#include "meshfill/testing/point_sets.h"
+
+extern char** environ;
+
+namespace meshfill {
+namespace {
+
+using common::testing::fileExists;
+using common::testing::readFile;
+using common::testing::TempDir;
+using common::testing::writeFile;
+
+struct Outcome {
+  int status;  // exit status, or -1 if the program did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs argv (argv[0] is the program) with stdout and stderr sent to files in dir.
+Outcome runProgram(const TempDir& dir, const std::vector<std::string>& argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return Outcome{-2, "", ""};
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")),
+                 readFile(dir.file("stderr"))};
+}
+
+Outcome meshfill(const TempDir& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), MESHFILL_BINARY);
+  return runProgram(dir, args);
+}
+
+constexpr const char* kUsage =
+    "Error: not specified startup parameters! Program terminated.\n"
+    "Run syntax:\n"
+    "./meshfill srcFileName gridFileName dstFileName eps\n";
+
+TEST(MeshfillBinaryTest, WrongArgumentCountPrintsTheUsage) {
+  TempDir dir;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"a", "b", "c"}, {"a", "b", "c", "d", "e"}}) {
+    SCOPED_TRACE(args.size());
+    const Outcome outcome = meshfill(dir, args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, kUsage);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+TEST(MeshfillBinaryTest, EveryCodeEndsWithItsLine) {
+  TempDir dir;
+  writeFile(dir.file("src"), "0\n0\n1\n4\n0\n5\n0\n4\n9\n");
+  writeFile(dir.file("bad-src"), "0\n0\n");
+  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
+  writeFile(dir.file("bad-grid"), "1\n1\n1\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* lastLine;
+  };
+  const std::string src = dir.file("src"), grid = dir.file("grid"), dst = dir.file("dst");
+  const Case kCases[] = {
+      {{src, grid, dst, "1"}, 0, "   Program is completed successfully!\n"},
+      {{src, grid, dst, "x"}, 2, "   Error: incorrectly set eps! Program terminated.\n"},
+      {{dir.file("none"), grid, dst, "1"},
+       3,
+       "   Error: source file can`t open! Program terminated.\n"},
+      {{dir.file("bad-src"), grid, dst, "1"},
+       4,
+       "   Error: source file is corrupted! Program terminated.\n"},
+      {{src, dir.file("none"), dst, "1"},
+       5,
+       "   Error: grid file can`t open! Program terminated.\n"},
+      {{src, dir.file("bad-grid"), dst, "1"},
+       6,
+       "   Error: grid file is corrupted! Program terminated.\n"},
+      {{src, grid, dir.file("none/dst"), "1"},
+       7,
+       "   Error: destination file can`t open! Program terminated.\n"},
+      {{src, grid, "/dev/full", "1"},
+       8,
+       "   Error: destination file can`t write! Program terminated.\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.status);
+    const Outcome outcome = meshfill(dir, c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.out.ends_with(c.lastLine)) << outcome.out;
+    EXPECT_TRUE(outcome.out.starts_with("meshfill starting. Parameters:\n"));
+    EXPECT_EQ(outcome.err, "");
+  }
+  EXPECT_EQ(readFile(dst), "1.000000\n1.000000\n4.000000\n");
+}
+
+TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
+  TempDir dir;
+  std::vector<Node> points = testing::randomPoints(500, 77);
+  std::string source;
+  for (const Node& p : points) {
+    source += std::to_string(p.x) + "\n" + std::to_string(p.y) + "\n" +
+              std::to_string(std::sin(p.x / 7) * p.y) + "\n";
+  }
+  writeFile(dir.file("src"), source);
+  std::string grid = "60\n50\n";
+  for (int c = 0; c < 50; ++c) {
+    for (int r = 0; r < 60; ++r)
+      grid += std::to_string(r * 1.8 - 3) + "\n" + std::to_string(c * 2.1 - 2) + "\n";
+  }
+  writeFile(dir.file("grid"), grid);
+  const Outcome first = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("one"), "2.5"});
+  const Outcome second = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("two"), "2.5"});
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(first.out.size(), second.out.size());
+  const std::string one = readFile(dir.file("one"));
+  EXPECT_EQ(one.size() > 3000 * 3 * 9, true);
+  EXPECT_EQ(one, readFile(dir.file("two")));
+}
+
+TEST(MeshfillBinaryTest, RunningOutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  TempDir dir;
+  writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
+  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
+  // The shell limits the address space, then becomes the program: an accuracy of 1e-6 on edges
+  // of 1000 asks for far more triangles than 300 MB hold.
+  const Outcome outcome =
+      runProgram(dir, {"/bin/sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\"", MESHFILL_BINARY,
+                       dir.file("src"), dir.file("grid"), dir.file("dst"), "1e-6"});
+  EXPECT_EQ(outcome.status, 9);
+  EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n")) << outcome.out;
+  EXPECT_FALSE(fileExists(dir.file("dst")));
+#endif
+}
+
+}  // namespace
+}  // namespace meshfill

@@ -1,0 +1,49 @@
+// The run of the program: read the points, triangulate and refine, read the grid, interpolate
+// and write the result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace meshfill {
+
+// Exit codes of a run. The usage error is main's own.
+enum : int {
+  kCompleted = 0,
+  kUsageError = 1,
+  kBadEps = 2,
+  kSourceOpenError = 3,
+  kSourceCorrupt = 4,
+  kGridOpenError = 5,
+  kGridCorrupt = 6,
+  kDestinationOpenError = 7,
+  kDestinationWriteError = 8,
+  kOutOfMemory = 9,
+};
+
+// Runs the whole sequence, printing its progress lines to std::cout, and returns one of the
+// codes above. eps must begin with a positive finite number (the rest of the text is
+// ignored), or the run ends with kBadEps before any file is opened. The destination file is
+// created only once the interpolation is done.
+int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
+            const char* eps);
+
+// The last line main prints for a code of process.
+std::string_view finalMessage(int code);
+
+// The usage lines for a wrong number of arguments.
+std::string_view usageMessage();
+
+// The number at the start of a line, read the way "%lf" reads it: leading white space is
+// skipped, anything after the number is ignored, hexadecimal and "nan"/"inf" spellings count.
+// Empty when the line does not begin with a number.
+std::optional<double> readDouble(const char* line);
+
+// The same for an integer ("%d"); empty also when it does not fit in 32 bits.
+std::optional<int> readInt(const char* line);
+
+// The value in "%f" form: fixed point with six decimals.
+std::string formatFixed(double value);
+
+}  // namespace meshfill

@@ -1,0 +1,53 @@
+// A square grid of hints over the extent of the hull: each cell remembers one triangle whose
+// centroid fell into it, so a search starts close to its target.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "meshfill/node.h"
+#include "meshfill/triangle.h"
+
+namespace meshfill {
+
+// The cache owns only its cell table; the triangles belong to the triangulation. A cell's
+// triangle is a hint, never a promise: it may have changed shape since, or the cell is empty.
+class SearchCache {
+ public:
+  // Sizes the grid for count nodes over the extent. Returns 1 and changes nothing when the
+  // cache is already initialised, else 0.
+  int init(std::int32_t count, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+           std::int32_t yMax);
+
+  // The hint for the cell the point falls into; points beyond the extent use the border cells.
+  // Null when the cell is empty or the cache is not initialised.
+  Triangle* getLink(const Node& node) const;
+
+  // Makes t the hint of the cell that holds its centroid.
+  void addLink(Triangle* t);
+
+  // Counts one more node; doubles the grid when the count reaches the threshold. Old hints keep
+  // their indexes [i][j], the new cells start empty.
+  void bulking();
+
+  // cells[i * size + j] is cell [i][j]; i counts along x, j along y.
+  std::vector<Triangle*> cells;
+  std::int32_t size = 0;       // cells per side, a power of two once initialised
+  std::int32_t threshold = 0;  // node count at which the grid is refined
+  std::int32_t counter = 0;    // nodes the cache has been told of
+  double xMin = 0.0;
+  double xMax = 0.0;
+  double yMin = 0.0;
+  double yMax = 0.0;
+
+ private:
+  // Clamps a cell coordinate to [0, size - 1]; not a finite number gives 0.
+  std::int32_t cellIndex(double scaled) const;
+  void setThreshold();
+};
+
+// Truncates toward zero to a 32-bit integer; values beyond the range saturate and a value that
+// is not a number gives 0, where a plain conversion would be undefined.
+std::int32_t truncateToInt32(double value);
+
+}  // namespace meshfill

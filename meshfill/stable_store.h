@@ -1,0 +1,123 @@
+// Storage for the nodes and triangles of a triangulation: elements never move once stored, so
+// the triangles may hold references to nodes and to one another for their whole life.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "meshfill/node.h"
+
+namespace meshfill {
+
+// Append-only; elements live in fixed chunks of 4096, so appending never moves one and costs
+// one allocation per chunk, not per element.
+template <typename T>
+class StableStore {
+ public:
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+
+  T& operator[](std::size_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
+  const T& operator[](std::size_t index) const {
+    return chunks[index >> kChunkBits][index & kChunkMask];
+  }
+
+  // Stores a copy of value at the end and returns the stored element.
+  T& push_back(const T& value) {
+    if ((count >> kChunkBits) == chunks.size()) {
+      chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
+    }
+    T& slot = (*this)[count];
+    slot = value;
+    ++count;
+    return slot;
+  }
+
+ private:
+  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+  static constexpr std::size_t kChunkMask = kChunkSize - 1;
+
+  std::vector<std::unique_ptr<T[]>> chunks;
+  std::size_t count = 0;
+};
+
+using NodeId = std::uint32_t;
+inline constexpr NodeId kNoNode = UINT32_MAX;
+
+// An ordered list of nodes of a NodeStore, linked through the store.
+struct NodeList {
+  NodeId head = kNoNode;
+  NodeId tail = kNoNode;
+  std::size_t count = 0;
+};
+
+// Nodes by id, each in at most one NodeList at a time. Moving a node from one list to another
+// relinks its id in O(1); the Node itself stays where it is.
+class NodeStore {
+ public:
+  // Stores the node, in no list yet, and returns its id.
+  NodeId add(const Node& node) {
+    if (nodes.size() >= kNoNode) throw std::bad_alloc();
+    const NodeId id = static_cast<NodeId>(nodes.size());
+    nodes.push_back(node);
+    links.push_back(Link{kNoNode, kNoNode});
+    return id;
+  }
+
+  Node& operator[](NodeId id) { return nodes[id]; }
+  const Node& operator[](NodeId id) const { return nodes[id]; }
+  std::size_t size() const { return nodes.size(); }
+
+  // The id after id in its list, kNoNode after the last.
+  NodeId next(NodeId id) const { return links[id].next; }
+
+  void pushFront(NodeList& list, NodeId id) {
+    links[id] = Link{kNoNode, list.head};
+    if (list.head != kNoNode)
+      links[list.head].prev = id;
+    else
+      list.tail = id;
+    list.head = id;
+    ++list.count;
+  }
+
+  void pushBack(NodeList& list, NodeId id) {
+    links[id] = Link{list.tail, kNoNode};
+    if (list.tail != kNoNode)
+      links[list.tail].next = id;
+    else
+      list.head = id;
+    list.tail = id;
+    ++list.count;
+  }
+
+  // REQUIRES: id is in list.
+  void unlink(NodeList& list, NodeId id) {
+    const Link link = links[id];
+    if (link.prev != kNoNode)
+      links[link.prev].next = link.next;
+    else
+      list.head = link.next;
+    if (link.next != kNoNode)
+      links[link.next].prev = link.prev;
+    else
+      list.tail = link.prev;
+    links[id] = Link{kNoNode, kNoNode};
+    --list.count;
+  }
+
+ private:
+  struct Link {
+    NodeId prev;
+    NodeId next;
+  };
+
+  StableStore<Node> nodes;
+  std::vector<Link> links;
+};
+
+}  // namespace meshfill

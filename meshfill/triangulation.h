@@ -1,0 +1,167 @@
+// The Delaunay triangulation of the source points: construction, point location,
+// interpolation and refinement all work on one Triangulation object.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "meshfill/edge_set.h"
+#include "meshfill/node.h"
+#include "meshfill/searchcache.h"
+#include "meshfill/stable_store.h"
+#include "meshfill/triangle.h"
+
+namespace meshfill {
+
+// Results of the internal operations.
+enum : int {
+  kDone = 0,      // done; for a point: inside the triangle or on one of its edges
+  kNothing = 1,   // nothing to do; for a point: in no triangle
+  kOnCorner = 2,  // the point is at the place of a corner
+};
+
+// A surface normal or a triangle normal, (x, y, z).
+struct Normal {
+  double x;
+  double y;
+  double z;
+};
+
+// Owns every node and triangle of a run. Nodes and triangles keep their addresses until the
+// triangulation is destroyed; nothing is removed from cover or triangles before that.
+class Triangulation {
+ public:
+  Triangulation() = default;
+  Triangulation(const Triangulation&) = delete;
+  Triangulation& operator=(const Triangulation&) = delete;
+
+  // --- model (triangulation_model.cc)
+
+  // Appends the node (x, y, z) to the end of points.
+  void addPoint(double x, double y, double z);
+
+  // Starts a new search mark. When the mark wraps around to 0 it becomes 1 and every triangle's
+  // market is cleared, so the first search after the wrap again finds all unvisited.
+  void updateCurrentMarket();
+
+  // The nodes of points and of cover from front to back.
+  std::vector<const Node*> pointsInOrder() const;
+  std::vector<const Node*> coverInOrder() const;
+
+  // --- construction (triangulation_construction.cc)
+
+  // buildCover, addTrianglesByCover and addRemainingTriangles in this order; returns the result
+  // of the last.
+  int build();
+
+  // The hull walk. Returns kNothing (and changes nothing) when points holds fewer than three
+  // nodes; else moves the hull corners to cover, counter-clockwise from front to back and
+  // ending with coverStart, sets the extent fields and returns kDone.
+  int buildCover();
+
+  // Triangulates the hull as a fan from the front corner and makes it Delaunay. Returns
+  // kNothing when cover holds two nodes or fewer.
+  int addTrianglesByCover();
+
+  // Inserts the remaining points in a pseudo-random order (srand(0), rand), so a run repeats.
+  // Points in no triangle or at the place of a corner stay in points. Returns kNothing when
+  // there are no triangles or no points.
+  int addRemainingTriangles();
+
+  // Splits triangle into three at node, which lies inside it or on one of its edges (one of
+  // the three then has zero area), and restores the Delaunay property.
+  void addNodeToTriangle(Node* node, Triangle* triangle);
+
+  // Flips the edge pair.first and pair.second share when the opposite corner of second lies
+  // strictly inside the circle through first's corners and the quadrilateral is convex, or when
+  // one of the two triangles has zero area with its corner inside the edge. Returns kDone when
+  // it flipped, else kNothing.
+  int deloneReform(TrianglesPair pair);
+
+  // Takes pairs from the front of the queue and tests each, until the queue is empty. No flip
+  // of the drain brings back an edge that an earlier flip of it removed, so the drain ends.
+  void drainPairs();
+
+  // --- search and interpolation (triangulation_search.cc)
+
+  // kDone when the point is inside the triangle or on one of its edges, kOnCorner when it is at
+  // the place of a corner, kNothing otherwise.
+  int pointInTriangle(const Node& node, const Triangle& triangle) const;
+
+  // Finds a triangle that holds the point, starting from the cache's hint and walking
+  // breadth-first over the neighbour links. Returns the code of pointInTriangle for the
+  // triangle it stopped at, which it stores in triangle (meaningful for kDone and kOnCorner).
+  int searchTriangleForPoint(const Node& node, Triangle*& triangle);
+
+  // True when the point lies inside the hull polygon or on its boundary; false before the hull
+  // exists.
+  bool pointInCover(const Node& node) const;
+
+  // The value of the triangulated surface at the point: linear over the triangle that holds it,
+  // exact at the corners; 0 outside the hull and when the points span no area.
+  double valueOfNode(const Node& node);
+
+  // --- refinement (triangulation_refinement.cc)
+
+  // Splits edges of triangles that pass cosTest until none is longer than eps, lowering the
+  // limit in steps of a tenth of the longest edge. REQUIRES: eps > 0 and finite.
+  void increaseOfDetail(double eps);
+
+  // Splits the edge between corners i and j of t (k is the third corner) at the node of
+  // newNodeCalculation, and restores the Delaunay property. Returns kNothing and changes
+  // nothing when that node would fold a triangle over (it rounded onto an end of the edge or off
+  // it, as on edges too short for the precision of their coordinates), else kDone.
+  int divisionSideOfTriangle(Triangle* t, int i, int j, int k);
+
+  // The node that splits the edge between corners i and j of t: on the cubic along the edge
+  // whose end slopes follow the surface normals, at its inflection when that lies in the middle
+  // 80 % of the edge, else at the midpoint.
+  Node newNodeCalculation(const Triangle& t, int i, int j, int k) const;
+
+  // The surface normal at corner i of t: the sum of the normals of the triangles around it.
+  Normal surfaceNormalCalculation(const Triangle& t, int i, int j, int k) const;
+
+  // The upward normal of t, weighted by size and shape; (0, 0, 0) when t fails cosTest.
+  Normal triangleNormalCalculation(const Triangle& t) const;
+
+  // --- members
+
+  NodeStore nodes;  // every node; points and cover order them
+  NodeList points;  // source points that are not (yet) corners
+  NodeList cover;   // hull corners counter-clockwise ending with coverStart, then later corners
+  StableStore<Triangle> triangles;
+  double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0, zMin = 0.0, zMax = 0.0;  // of the hull
+  Node* coverStart = nullptr;  // the hull corner where the walk began, the last hull corner
+  SearchCache cache;
+  std::deque<TrianglesPair> pairs;  // edges waiting for the Delaunay check
+  std::uint64_t currentMarket = 0;
+
+ private:
+  Triangle* appendTriangle(Node* a, Node* b, Node* c);
+  // Moves best from points to the front of cover and widens the extent by it.
+  void addHullCorner(NodeId id);
+  // The value at a point inside t or on one of its edges.
+  static double interpolateInTriangle(const Node& node, const Triangle& t);
+
+  bool hullHasArea = false;                // some hull corners are not on one line
+  EdgeSet flippedAway;                     // edges removed by the flips of the current drain
+  std::vector<TrianglesPair> searchQueue;  // reused by every search
+};
+
+// Where the cubic along an edge splits it, and its value there.
+struct CubicSplit {
+  double s;  // distance from the first end
+  double z;
+};
+
+// The cubic h along an edge of length l starts at pz with slope sp and ends at pz + dz with
+// slope sq. The split goes to its inflection point when that lies between 0.1 l and 0.9 l,
+// else to the midpoint.
+CubicSplit cubicSplit(double pz, double l, double dz, double sp, double sq);
+
+// The edge-length limits of the refinement passes, from Lmax down to eps: each the previous plus
+// Lmax / -10, never below eps, the last one eps.
+std::vector<double> refinementLimits(double lmax, double eps);
+
+}  // namespace meshfill

@@ -1,0 +1,292 @@
+// Construction: hull walk, fan, randomised insertion and the Delaunay edge flips.
+#include <algorithm>
+#include <cstdlib>
+
+#include "meshfill/angle.h"
+#include "meshfill/pointclassify.h"
+#include "meshfill/triangulation.h"
+
+namespace meshfill {
+
+namespace {
+
+double squaredDistance(const Node& a, const Node& b) {
+  return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+// Twice the signed area of a, b, c.
+double doubledArea(const Node& a, const Node& b, const Node& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+bool leftAndRight(int first, int second) {
+  return (first == kLeft && second == kRight) || (first == kRight && second == kLeft);
+}
+
+// True when the corner c (at position side against a->b) lies strictly inside the edge a-b while
+// the other corner (at otherSide) lies off its line. The triangle of c then has zero area, as a
+// point inserted exactly on an edge leaves one, and the triangle across the edge still spans
+// the whole edge: the surface there would ignore c and jump along the edge. Flipping the edge
+// always gives two proper triangles, so it is flipped whatever the circle test says.
+bool onEdgeFacingCorner(int side, const Node& c, int otherSide, const Node& a, const Node& b) {
+  return side == kBetween && !samePlace(c, a) && !samePlace(c, b) &&
+         (otherSide == kLeft || otherSide == kRight);
+}
+
+}  // namespace
+
+int Triangulation::build() {
+  (void)buildCover();
+  (void)addTrianglesByCover();
+  return addRemainingTriangles();
+}
+
+void Triangulation::addHullCorner(NodeId id) {
+  nodes.unlink(points, id);
+  nodes.pushFront(cover, id);
+  const Node& best = nodes[id];
+  xMin = std::min(xMin, best.x);
+  xMax = std::max(xMax, best.x);
+  yMin = std::min(yMin, best.y);
+  yMax = std::max(yMax, best.y);
+  zMin = std::min(zMin, best.z);
+  zMax = std::max(zMax, best.z);
+}
+
+int Triangulation::buildCover() {
+  if (points.count < 3) return kNothing;
+  // The lowest point; a later exact copy of the current choice takes its place.
+  NodeId start = points.head;
+  for (NodeId id = nodes.next(start); id != kNoNode; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    if (e.y < nodes[start].y || samePlace(e, nodes[start])) start = id;
+  }
+  Node& s = nodes[start];
+  xMin = xMax = s.x;
+  yMin = yMax = s.y;
+  zMin = zMax = s.z;
+  nodes.unlink(points, start);
+  nodes.pushFront(cover, start);
+
+  // Gift wrapping: the walk goes round clockwise, always to the point that needs the smallest
+  // clockwise turn; ties go to the point farthest from the start. Each corner is put in front,
+  // so cover reads counter-clockwise.
+  for (;;) {
+    const Node& f = nodes[cover.head];
+    const Node* g = cover.count >= 2 ? &nodes[nodes.next(cover.head)] : nullptr;
+    // From the start, the walk goes on as if it had arrived heading in the -x direction.
+    const Node before = g != nullptr ? *g : Node{f.x + 10, f.y, 0};
+    NodeId best = start;
+    double bestAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
+    for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+      const Node& e = nodes[id];
+      // The first step goes straight on to the farthest point of the bottom row left of the
+      // start, if there is one; the points of the row it passes (and copies of the start) lie
+      // on the first hull edge. When the walk comes back along the bottom row, they line up
+      // with the start but beyond it, and would win the tie with it (being farther from it):
+      // the walk would go on from them into the inside. They are inserted later, on that edge.
+      if (e.y == s.y && (e.x == s.x || (cover.count >= 2 && e.x < s.x))) continue;
+      const double d = angle(before, f, e);
+      if (bestAngle > d) {
+        best = id;
+        bestAngle = d;
+      }
+      if (bestAngle == d && squaredDistance(e, s) >= squaredDistance(nodes[best], s)) best = id;
+    }
+    if (best == start) {
+      coverStart = &s;
+      return kDone;
+    }
+    addHullCorner(best);
+  }
+}
+
+int Triangulation::addTrianglesByCover() {
+  if (cover.count <= 2) return kNothing;
+  const std::size_t first = triangles.size();
+  Node* h0 = &nodes[cover.head];
+  hullHasArea = false;
+  for (NodeId id = nodes.next(cover.head); nodes.next(id) != kNoNode; id = nodes.next(id)) {
+    Node* hi = &nodes[id];
+    Node* next = &nodes[nodes.next(id)];
+    appendTriangle(h0, hi, next);
+    if (doubledArea(*h0, *hi, *next) != 0.0) hullHasArea = true;
+  }
+  const std::size_t last = triangles.size();
+  // Triangle (h0, hi, hi+1) meets the next one across h0-hi+1 and the previous one across h0-hi;
+  // its edge hi-hi+1 is on the hull.
+  for (std::size_t t = first; t < last; ++t) {
+    Triangle& triangle = triangles[t];
+    triangle.neighbours[0] = nullptr;
+    triangle.neighbours[1] = t + 1 < last ? &triangles[t + 1] : nullptr;
+    triangle.neighbours[2] = t > first ? &triangles[t - 1] : nullptr;
+    pairs.push_back(TrianglesPair{&triangle, triangle.neighbours[1]});
+  }
+  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)),
+                   truncateToInt32(xMin), truncateToInt32(xMax), truncateToInt32(yMin),
+                   truncateToInt32(yMax));
+  for (std::size_t t = first; t < last; ++t) cache.addLink(&triangles[t]);
+  drainPairs();
+  return kDone;
+}
+
+int Triangulation::addRemainingTriangles() {
+  if (triangles.empty() || points.count == 0) return kNothing;
+  std::vector<NodeId> remaining;
+  remaining.reserve(points.count);
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) remaining.push_back(id);
+  const std::size_t n = remaining.size();
+  std::srand(0);
+  Triangle* hint = nullptr;
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t k = j + static_cast<std::size_t>(std::rand()) % (n - j);
+    const NodeId p = remaining[k];
+    if (searchTriangleForPoint(nodes[p], hint) == kDone) {
+      nodes.unlink(points, p);
+      nodes.pushBack(cover, p);
+      cache.bulking();
+      addNodeToTriangle(&nodes[p], hint);
+    }
+    remaining[k] = remaining[j];
+  }
+  return kDone;
+}
+
+/*
+ *             V0                         V0
+ *            /  \                      / |  \
+ *      U2   /    \   U1           Tc  /  N   \  Tb
+ *          /  T   \        ->        / /   \  \
+ *        V1 ------ V2              V1 -------- V2
+ *             U0                        T
+ */
+void Triangulation::addNodeToTriangle(Node* node, Triangle* t) {
+  Node* v0 = t->nodes[0];
+  Triangle* u1 = t->neighbours[1];
+  Triangle* u2 = t->neighbours[2];
+  Triangle* tb = appendTriangle(v0, node, t->nodes[2]);
+  Triangle* tc = appendTriangle(v0, t->nodes[1], node);
+  t->nodes[0] = node;
+  if (u1 != nullptr) replaceNeighbour(*u1, t, tb);
+  if (u2 != nullptr) replaceNeighbour(*u2, t, tc);
+  tb->neighbours[0] = t;
+  tb->neighbours[1] = u1;
+  tb->neighbours[2] = tc;
+  tc->neighbours[0] = t;
+  tc->neighbours[1] = tb;
+  tc->neighbours[2] = u2;
+  t->neighbours[1] = tb;
+  t->neighbours[2] = tc;
+  cache.addLink(t);
+  cache.addLink(tb);
+  cache.addLink(tc);
+  pairs.push_back(TrianglesPair{t, t->neighbours[0]});
+  pairs.push_back(TrianglesPair{tb, u1});
+  pairs.push_back(TrianglesPair{tc, u2});
+  drainPairs();
+}
+
+void Triangulation::drainPairs() {
+  flippedAway.clear();
+  while (!pairs.empty()) {
+    const TrianglesPair pair = pairs.front();
+    pairs.pop_front();
+    deloneReform(pair);
+  }
+}
+
+namespace {
+
+// The slot of t that holds other, the highest if several do; -1 if none.
+int neighbourSlot(const Triangle& t, const Triangle* other) {
+  for (int k = 2; k >= 0; --k) {
+    if (t.neighbours[k] == other) return k;
+  }
+  return -1;
+}
+
+// Negative when q lies strictly inside the circle through a, b and p; 0 on it or when a, p, b
+// are on one line.
+double inCircle(const Node& a, const Node& b, const Node& p, const Node& q) {
+  const double k = a.x * (p.y - b.y) + p.x * (b.y - a.y) + b.x * (a.y - p.y);
+  const double s = k == 0.0 ? 0.0 : (k < 0.0 ? -1.0 : 1.0);
+  const double a2 = a.x * a.x + a.y * a.y;
+  const double p2 = p.x * p.x + p.y * p.y;
+  const double b2 = b.x * b.x + b.y * b.y;
+  const double q2 = q.x * q.x + q.y * q.y;
+  const double gx = (p.y - b.y) * a2 + (b.y - a.y) * p2 + (a.y - p.y) * b2;
+  const double gy = (p.x - b.x) * a2 + (b.x - a.x) * p2 + (a.x - p.x) * b2;
+  const double g0 =
+      (b.y * p.x - b.x * p.y) * a2 + p2 * (a.y * b.x - a.x * b.y) + b2 * (a.x * p.y - a.y * p.x);
+  return s * (k * q2 - gx * q.x + gy * q.y - g0);
+}
+
+}  // namespace
+
+/*
+ *          A                        A
+ *        / | \                    /   \
+ *      /   |   \                /  t1   \
+ *     Q t2 | t1 P      ->      Q ------- P
+ *      \   |   /                \  t2   /
+ *        \ | /                    \   /
+ *          B                        B
+ *
+ * W, across B-P, moves from t1 to t2; X, across A-Q, from t2 to t1.
+ */
+int Triangulation::deloneReform(TrianglesPair pair) {
+  Triangle* t1 = pair.first;
+  Triangle* t2 = pair.second;
+  if (t2 == nullptr) return kNothing;
+  const int i1 = neighbourSlot(*t1, t2);
+  const int i2 = neighbourSlot(*t2, t1);
+  if (i1 < 0 || i2 < 0) return kNothing;
+  const int a1 = i1 == 0 ? 1 : 0;
+  const int b1 = i1 == 2 ? 1 : 2;
+  Node* a = t1->nodes[a1];
+  Node* b = t1->nodes[b1];
+  Node* p = t1->nodes[i1];
+  Node* q = t2->nodes[i2];
+  const int a2 = findCorner(*t2, a);
+  const int b2 = findCorner(*t2, b);
+  // On coordinates too coarse for their spread (a few units of the last place apart), rounding
+  // can misjudge convexity and flip an edge that may not be flipped, leaving links that do not
+  // match the corners. Every operation that follows links checks them.
+  if (a2 < 0 || b2 < 0 || a2 == i2 || b2 == i2) return kNothing;
+
+  const int pSide = pointClassify(*p, *a, *b);
+  const int qSide = pointClassify(*q, *a, *b);
+  if (!onEdgeFacingCorner(pSide, *p, qSide, *a, *b) &&
+      !onEdgeFacingCorner(qSide, *q, pSide, *a, *b)) {
+    if (!leftAndRight(qSide, pSide)) return kNothing;
+    if (!leftAndRight(pointClassify(*a, *q, *p), pointClassify(*b, *q, *p))) return kNothing;
+    // Only a point strictly inside the circle flips the edge. A value that is not a number (the
+    // squares overflowed) flips nothing either, or the flips could go on for ever.
+    if (!(inCircle(*a, *b, *p, *q) < 0.0)) return kNothing;
+  }
+  // Without rounding, an edge that a flip removed never comes back in the same drain. On
+  // nearly cocircular points (the midpoints of a refined regular grid give many) rounding lets
+  // the circle test contradict itself, and the flips would go round in a cycle.
+  if (flippedAway.contains(p, q)) return kNothing;
+  flippedAway.insert(a, b);
+
+  Triangle* w = t1->neighbours[a1];  // across B-P
+  Triangle* x = t2->neighbours[b2];  // across A-Q
+  t1->nodes[b1] = q;
+  t1->neighbours[i1] = x;
+  t1->neighbours[a1] = t2;
+  t2->nodes[a2] = p;
+  t2->neighbours[i2] = w;
+  t2->neighbours[b2] = t1;
+  if (w != nullptr) replaceNeighbour(*w, t1, t2);
+  if (x != nullptr) replaceNeighbour(*x, t2, t1);
+  cache.addLink(t1);
+  cache.addLink(t2);
+  pairs.push_back(TrianglesPair{t1, t1->neighbours[i1]});
+  pairs.push_back(TrianglesPair{t1, t1->neighbours[b1]});
+  pairs.push_back(TrianglesPair{t2, t2->neighbours[i2]});
+  pairs.push_back(TrianglesPair{t2, t2->neighbours[a2]});
+  return kDone;
+}
+
+}  // namespace meshfill

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "meshfill/testing/point_sets.h"
+#include "meshfill/testing/validate.h"
+#include "meshfill/triangulation.h"
+
+namespace meshfill {
+namespace {
+
+using testing::addAll;
+using testing::expectValidTriangulation;
+using testing::randomPoints;
+
+using Place = std::pair<double, double>;
+
+std::vector<Place> places(const std::vector<const Node*>& nodes) {
+  std::vector<Place> result;
+  for (const Node* node : nodes) result.emplace_back(node->x, node->y);
+  return result;
+}
+
+// The sets of corner places of all triangles, each sorted, in list order.
+std::vector<std::vector<Place>> trianglePlaces(const Triangulation& triangulation) {
+  std::vector<std::vector<Place>> result;
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    std::vector<Place> corners;
+    for (const Node* node : triangulation.triangles[t].nodes)
+      corners.emplace_back(node->x, node->y);
+    std::sort(corners.begin(), corners.end());
+    result.push_back(corners);
+  }
+  return result;
+}
+
+bool hasEdge(const Triangulation& triangulation, Place a, Place b) {
+  for (const std::vector<Place>& corners : trianglePlaces(triangulation)) {
+    const bool hasA = std::find(corners.begin(), corners.end(), a) != corners.end();
+    const bool hasB = std::find(corners.begin(), corners.end(), b) != corners.end();
+    if (hasA && hasB) return true;
+  }
+  return false;
+}
+
+TEST(BuildTest, DiamondHullIsWalkedFromTheLowestPointAndTheCentreInserted) {
+  Triangulation triangulation;
+  addAll(triangulation, {{0, -1, 1}, {-1, 0, 2}, {0, 1, 3}, {1, 0, 4}, {0, 0, 5}});
+  ASSERT_EQ(triangulation.buildCover(), kDone);
+  EXPECT_EQ(places(triangulation.coverInOrder()),
+            (std::vector<Place>{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}));
+  EXPECT_EQ(places(triangulation.pointsInOrder()), (std::vector<Place>{{0, 0}}));
+  ASSERT_NE(triangulation.coverStart, nullptr);
+  EXPECT_EQ(triangulation.coverStart->y, -1);
+  EXPECT_EQ(triangulation.xMin, -1);
+  EXPECT_EQ(triangulation.xMax, 1);
+  EXPECT_EQ(triangulation.zMin, 1);
+  EXPECT_EQ(triangulation.zMax, 4);
+
+  EXPECT_EQ(triangulation.addTrianglesByCover(), kDone);
+  EXPECT_EQ(triangulation.triangles.size(), 2u);
+  EXPECT_EQ(triangulation.addRemainingTriangles(), kDone);
+  EXPECT_TRUE(triangulation.pointsInOrder().empty());
+  EXPECT_EQ(places(triangulation.coverInOrder()),
+            (std::vector<Place>{{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0, 0}}));
+  EXPECT_EQ(triangulation.triangles.size(), 4u);
+  expectValidTriangulation(triangulation);
+}
+
+TEST(BuildTest, CocircularSquareKeepsTheFanDiagonal) {
+  Triangulation triangulation;
+  addAll(triangulation, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  triangulation.build();
+  EXPECT_EQ(places(triangulation.coverInOrder()),
+            (std::vector<Place>{{1, 0}, {1, 1}, {0, 1}, {0, 0}}));
+  EXPECT_EQ(trianglePlaces(triangulation),
+            (std::vector<std::vector<Place>>{{{0, 1}, {1, 0}, {1, 1}}, {{0, 0}, {0, 1}, {1, 0}}}));
+}
+
+TEST(BuildTest, FanDiagonalOutsideTheEmptyCircleIsFlipped) {
+  // The fan from (3, 0) draws the long diagonal; (0, -1) lies inside the circle through
+  // (3, 0), (0, 1) and (-3, 0), so it becomes (0, 1)-(0, -1).
+  Triangulation triangulation;
+  addAll(triangulation, {{0, -1, 0}, {3, 0, 0}, {0, 1, 0}, {-3, 0, 0}});
+  triangulation.build();
+  EXPECT_TRUE(hasEdge(triangulation, {0, 1}, {0, -1}));
+  EXPECT_FALSE(hasEdge(triangulation, {3, 0}, {-3, 0}));
+  expectValidTriangulation(triangulation);
+}
+
+TEST(BuildTest, DuplicatesStayInPoints) {
+  // The lowest point comes twice: its later copy becomes the start and the earlier stays
+  // behind. Of two copies of a hull corner the later is taken; of two copies of an inner point
+  // the one drawn first is inserted.
+  Triangulation triangulation;
+  addAll(triangulation,
+         {{5, 0, 1}, {10, 10, 2}, {0, 10, 3}, {5, 5, 4}, {5, 0, 5}, {10, 10, 6}, {5, 5, 7}});
+  triangulation.build();
+  std::vector<double> hull;
+  for (const Node* node : triangulation.coverInOrder()) hull.push_back(node->z);
+  EXPECT_EQ(hull.size(), 4u);
+  EXPECT_EQ(std::vector<double>(hull.begin(), hull.begin() + 3), (std::vector<double>{6, 3, 5}));
+  ASSERT_NE(triangulation.coverStart, nullptr);
+  EXPECT_EQ(triangulation.coverStart->z, 5);
+  std::vector<double> left;
+  for (const Node* node : triangulation.pointsInOrder()) left.push_back(node->z);
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0], 1);
+  EXPECT_EQ(left[1], 2);
+  EXPECT_EQ(left[2] + hull[3], 4 + 7);
+  EXPECT_EQ(triangulation.triangles.size(), 3u);
+  expectValidTriangulation(triangulation);
+}
+
+TEST(BuildTest, TooFewOrNoAreaLeavesNothingUsable) {
+  {
+    SCOPED_TRACE("two points");
+    Triangulation triangulation;
+    addAll(triangulation, {{0, 0, 1}, {1, 1, 2}});
+    EXPECT_EQ(triangulation.buildCover(), kNothing);
+    EXPECT_EQ(triangulation.build(), kNothing);
+    EXPECT_EQ(triangulation.pointsInOrder().size(), 2u);
+    EXPECT_EQ(triangulation.coverStart, nullptr);
+    EXPECT_TRUE(triangulation.triangles.empty());
+  }
+  {
+    SCOPED_TRACE("three points");
+    Triangulation triangulation;
+    addAll(triangulation, {{0, 0, 1}, {4, 0, 2}, {0, 4, 3}});
+    EXPECT_EQ(triangulation.build(), kNothing);  // nothing left to insert
+    EXPECT_EQ(triangulation.triangles.size(), 1u);
+    expectValidTriangulation(triangulation);
+  }
+  {
+    SCOPED_TRACE("all on one line");
+    Triangulation triangulation;
+    addAll(triangulation, {{0, 0, 1}, {2, 2, 2}, {1, 1, 3}, {3, 3, 4}});
+    triangulation.build();
+    EXPECT_TRUE(triangulation.pointsInOrder().empty());
+    EXPECT_EQ(triangulation.coverInOrder().size(), 4u);
+    EXPECT_EQ(triangulation.triangles.size(), 2u);  // of zero area
+  }
+}
+
+TEST(BuildTest, RandomPointSetsGiveValidDelaunayTriangulations) {
+  for (const std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    Triangulation triangulation;
+    addAll(triangulation, randomPoints(300, seed));
+    triangulation.build();
+    EXPECT_TRUE(triangulation.pointsInOrder().empty());
+    EXPECT_EQ(triangulation.coverInOrder().size(), 300u);
+    expectValidTriangulation(triangulation);
+  }
+}
+
+TEST(BuildTest, LatticeWithCollinearAndCocircularPointsIsValid) {
+  // Every point lies on lines and circles through others, and many land exactly on edges.
+  std::vector<Node> lattice;
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 9; ++j) lattice.push_back(Node{i * 0.5, j * 0.25, double(i * j)});
+  }
+  Triangulation triangulation;
+  addAll(triangulation, lattice);
+  triangulation.build();
+  EXPECT_TRUE(triangulation.pointsInOrder().empty());
+  expectValidTriangulation(triangulation);
+}
+
+TEST(BuildTest, SameInputGivesTheSameTriangulation) {
+  const std::vector<Node> points = randomPoints(200, 9);
+  Triangulation first, second;
+  addAll(first, points);
+  addAll(second, points);
+  first.build();
+  std::rand();  // the insertion order does not depend on the generator's earlier state
+  second.build();
+  EXPECT_EQ(trianglePlaces(first), trianglePlaces(second));
+  EXPECT_EQ(places(first.coverInOrder()), places(second.coverInOrder()));
+}
+
+TEST(MarketTest, WrapAroundClearsEveryMark) {
+  Triangulation triangulation;
+  addAll(triangulation, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}});
+  triangulation.build();
+  triangulation.currentMarket = std::numeric_limits<std::uint64_t>::max();
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    triangulation.triangles[t].market = 1;
+  }
+  triangulation.updateCurrentMarket();
+  EXPECT_EQ(triangulation.currentMarket, 1u);
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    EXPECT_EQ(triangulation.triangles[t].market, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace meshfill

@@ -1,0 +1,156 @@
+// Point location and the value of the triangulated surface at a point.
+#include <algorithm>
+#include <cmath>
+
+#include "meshfill/pointclassify.h"
+#include "meshfill/triangulation.h"
+
+namespace meshfill {
+
+int Triangulation::pointInTriangle(const Node& p, const Triangle& t) const {
+  const Node& v0 = *t.nodes[0];
+  const Node& v1 = *t.nodes[1];
+  const Node& v2 = *t.nodes[2];
+  if ((p.x < v0.x && p.x < v1.x && p.x < v2.x) || (p.x > v0.x && p.x > v1.x && p.x > v2.x) ||
+      (p.y < v0.y && p.y < v1.y && p.y < v2.y) || (p.y > v0.y && p.y > v1.y && p.y > v2.y)) {
+    return kNothing;
+  }
+  if (samePlace(p, v0) || samePlace(p, v1) || samePlace(p, v2)) return kOnCorner;
+  const int g = pointClassify(p, v0, v1);
+  const int h = pointClassify(p, v1, v2);
+  const int l = pointClassify(p, v2, v0);
+  // Both all-left and all-right count, as the corners may run either way round.
+  if ((g == kLeft && h == kLeft && l == kLeft) || (g == kRight && h == kRight && l == kRight) ||
+      g == kBetween || h == kBetween || l == kBetween) {
+    return kDone;
+  }
+  return kNothing;
+}
+
+int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
+  t = cache.getLink(p);
+  if (t == nullptr) {
+    for (std::size_t index = 0; index < triangles.size(); ++index) {
+      t = &triangles[index];
+      const int r = pointInTriangle(p, *t);
+      if (r != kNothing) return r;
+    }
+    return kNothing;
+  }
+  int r = pointInTriangle(p, *t);
+  if (r != kNothing) return r;
+
+  // Breadth first over the neighbour links; a triangle counts as visited when its market equals
+  // currentMarket, so nothing needs clearing between searches. Empty links are not queued.
+  updateCurrentMarket();
+  t->market = currentMarket;
+  searchQueue.clear();
+  for (Triangle* neighbour : t->neighbours) {
+    if (neighbour != nullptr) searchQueue.push_back(TrianglesPair{t, neighbour});
+  }
+  for (std::size_t head = 0; head < searchQueue.size(); ++head) {
+    const TrianglesPair pair = searchQueue[head];
+    Triangle* to = pair.second;
+    if (to->market == currentMarket) continue;
+    to->market = currentMarket;
+    t = to;
+    r = pointInTriangle(p, *to);
+    if (r != kNothing) return r;
+    for (Triangle* neighbour : to->neighbours) {
+      if (neighbour != nullptr && neighbour != pair.first) {
+        searchQueue.push_back(TrianglesPair{to, neighbour});
+      }
+    }
+  }
+  return kNothing;
+}
+
+bool Triangulation::pointInCover(const Node& p) const {
+  if (coverStart == nullptr) return false;
+  if (samePlace(p, *coverStart)) return true;
+  // The hull corners run from the front of cover to coverStart; the polygon closes back to the
+  // front. The nodes after coverStart are not hull corners.
+  const Node& front = nodes[cover.head];
+  int previous = -1;
+  for (NodeId id = cover.head;; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    const bool last = &e == coverStart;
+    const Node& f = last ? front : nodes[nodes.next(id)];
+    if (samePlace(p, e)) return true;
+    const int c = pointClassify(p, e, f);
+    if (c == kBetween) return true;
+    if (previous >= 0 && c != previous) return false;
+    previous = c;
+    if (last) return true;
+  }
+}
+
+namespace {
+
+// (1 - f) a + f b with f clamped to [0, 1]: exact at both ends.
+double lerp(double a, double b, double f) {
+  f = std::clamp(f, 0.0, 1.0);
+  return (1.0 - f) * a + f * b;
+}
+
+// Corners whose doubled area is at most this fraction of the squared longest edge are treated
+// as lying on one line: the barycentric weights of such a sliver are lost to rounding.
+constexpr double kFlatness = 1e-10;
+
+}  // namespace
+
+double Triangulation::interpolateInTriangle(const Node& p, const Triangle& t) {
+  const Node& v0 = *t.nodes[0];
+  const Node& v1 = *t.nodes[1];
+  const Node& v2 = *t.nodes[2];
+  const double e1x = v1.x - v0.x, e1y = v1.y - v0.y;
+  const double e2x = v2.x - v0.x, e2y = v2.y - v0.y;
+  const double d = e1x * e2y - e2x * e1y;
+  const double l01 = e1x * e1x + e1y * e1y;
+  const double l02 = e2x * e2x + e2y * e2y;
+  const double l12 = (v2.x - v1.x) * (v2.x - v1.x) + (v2.y - v1.y) * (v2.y - v1.y);
+  const double longest = std::max({l01, l02, l12});
+  if (std::abs(d) > kFlatness * longest) {
+    const double px = p.x - v0.x, py = p.y - v0.y;
+    const double w1 = (px * e2y - e2x * py) / d;
+    const double w2 = (e1x * py - px * e1y) / d;
+    return (1.0 - w1 - w2) * v0.z + w1 * v1.z + w2 * v2.z;
+  }
+  // The corners lie on one line: order them along the longest edge and interpolate between the
+  // two neighbouring corners whose segment holds the point.
+  const Node* a = &v1;
+  const Node* b = &v2;
+  const Node* m = &v0;
+  if (l01 == longest) {
+    a = &v0;
+    b = &v1;
+    m = &v2;
+  } else if (l02 == longest) {
+    a = &v0;
+    b = &v2;
+    m = &v1;
+  }
+  const double ux = b->x - a->x, uy = b->y - a->y;
+  if (longest == 0.0) return a->z;
+  const double tp = ((p.x - a->x) * ux + (p.y - a->y) * uy) / longest;
+  const double tm = ((m->x - a->x) * ux + (m->y - a->y) * uy) / longest;
+  if (tp <= tm) return tm > 0.0 ? lerp(a->z, m->z, tp / tm) : m->z;
+  return tm < 1.0 ? lerp(m->z, b->z, (tp - tm) / (1.0 - tm)) : m->z;
+}
+
+double Triangulation::valueOfNode(const Node& p) {
+  if (!hullHasArea || !pointInCover(p)) return 0.0;
+  Triangle* t = nullptr;
+  const int r = searchTriangleForPoint(p, t);
+  if (r == kNothing) return 0.0;
+  if (r == kOnCorner) {
+    double value = 0.0;
+    for (const Node* corner : t->nodes) {
+      if (samePlace(p, *corner)) value = corner->z;
+    }
+    return value;
+  }
+  return interpolateInTriangle(p, *t);
+}
+
+}  // namespace meshfill

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "meshfill/testing/point_sets.h"
+#include "meshfill/testing/validate.h"
+#include "meshfill/triangulation.h"
+
+namespace meshfill {
+namespace {
+
+using testing::addAll;
+using testing::randomPoints;
+
+Triangulation* built(Triangulation& triangulation, const std::vector<Node>& points) {
+  addAll(triangulation, points);
+  triangulation.build();
+  return &triangulation;
+}
+
+TEST(PointInTriangleTest, InsideOnEdgeAtCornerOrOutside) {
+  Node a{0, 0, 0}, b{4, 0, 0}, c{0, 4, 0};
+  const Triangle counterClockwise{{&a, &b, &c}, {nullptr, nullptr, nullptr}, 0};
+  const Triangle clockwise{{&a, &c, &b}, {nullptr, nullptr, nullptr}, 0};
+  Triangulation triangulation;
+  struct Case {
+    const char* name;
+    Node p;
+    int expected;
+  };
+  const Case kCases[] = {
+      {"inside", {1, 1, 0}, kDone},
+      {"on the slanted edge", {2, 2, 0}, kDone},
+      {"on the bottom edge", {3, 0, 0}, kDone},
+      {"at a corner", {4, 0, 9}, kOnCorner},
+      {"outside the box", {5, 1, 0}, kNothing},
+      {"in the box, past the slanted edge", {3, 3, 0}, kNothing},
+      {"on the line of an edge, outside", {0, 5, 0}, kNothing},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(triangulation.pointInTriangle(c.p, counterClockwise), c.expected);
+    EXPECT_EQ(triangulation.pointInTriangle(c.p, clockwise), c.expected);
+  }
+}
+
+TEST(PointInCoverTest, HullBoundaryCountsAsInside) {
+  Triangulation triangulation;
+  EXPECT_FALSE(triangulation.pointInCover(Node{0, 0, 0}));  // no hull yet
+  built(triangulation, {{0, -1, 0}, {-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}});
+  struct Case {
+    const char* name;
+    Node p;
+    bool expected;
+  };
+  const Case kCases[] = {
+      {"centre", {0, 0, 0}, true},
+      {"inside", {0.25, -0.5, 0}, true},
+      {"the start corner", {0, -1, 0}, true},
+      {"another corner", {-1, 0, 0}, true},
+      {"on a hull edge", {0.5, 0.5, 0}, true},
+      {"just outside an edge", {0.5, 0.5000001, 0}, false},
+      {"on the line of an edge, outside", {2, -1, 0}, false},
+      {"far away", {10, 10, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(triangulation.pointInCover(c.p), c.expected);
+  }
+}
+
+// The code a scan over all triangles gives.
+int scanAll(const Triangulation& triangulation, const Node& p) {
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    const int r = triangulation.pointInTriangle(p, triangulation.triangles[t]);
+    if (r != kNothing) return r;
+  }
+  return kNothing;
+}
+
+TEST(SearchTest, HintsNeverChangeTheAnswer) {
+  Triangulation triangulation;
+  std::vector<Node> points = randomPoints(400, 7);
+  built(triangulation, points);
+  // Probes: the source points themselves, points between them and points outside the hull.
+  std::vector<Node> probes = points;
+  for (const Node& p : randomPoints(400, 8, 120.0)) probes.push_back(Node{p.x - 10, p.y - 10, 0});
+  auto expectSameAnswers = [&](const char* cacheState) {
+    SCOPED_TRACE(cacheState);
+    for (const Node& p : probes) {
+      Triangle* t = nullptr;
+      const int r = triangulation.searchTriangleForPoint(p, t);
+      ASSERT_EQ(r, scanAll(triangulation, p)) << p.x << " " << p.y;
+      if (r != kNothing) {
+        EXPECT_EQ(triangulation.pointInTriangle(p, *t), r);
+      }
+    }
+  };
+  expectSameAnswers("as built");
+  std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(), nullptr);
+  expectSameAnswers("emptied");
+  std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(),
+            &triangulation.triangles[0]);
+  expectSameAnswers("every cell points at the first triangle");
+}
+
+TEST(SearchTest, FirstSearchAfterTheMarkWrapsFindsEveryTriangle) {
+  Triangulation triangulation;
+  built(triangulation, randomPoints(100, 3));
+  triangulation.currentMarket = UINT64_MAX - 1;
+  std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(),
+            &triangulation.triangles[0]);
+  for (const Node& p : randomPoints(20, 4)) {
+    Triangle* t = nullptr;
+    EXPECT_EQ(triangulation.searchTriangleForPoint(p, t), scanAll(triangulation, p));
+  }
+  EXPECT_LT(triangulation.currentMarket, 100u);
+}
+
+TEST(ValueOfNodeTest, CornersGiveTheirOwnValueAndOutsideGivesZero) {
+  Triangulation triangulation;
+  built(triangulation, {{0, 0, 10}, {4, 0, 20}, {0, 4, 30}, {1, 1, 40}});
+  EXPECT_EQ(triangulation.valueOfNode(Node{4, 0, 0}), 20);
+  EXPECT_EQ(triangulation.valueOfNode(Node{1, 1, 0}), 40);
+  EXPECT_EQ(triangulation.valueOfNode(Node{3, 3, 0}), 0);  // rejected by the cover test
+  EXPECT_EQ(triangulation.valueOfNode(Node{-1, -1, 0}), 0);
+}
+
+// Regression: the value used to weigh each corner by its own distance, so a node next to a
+// corner did not get that corner's value and the surface jumped at every corner.
+TEST(ValueOfNodeTest, SurfaceIsContinuousAtCorners) {
+  Triangulation triangulation;
+  built(triangulation, {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}});
+  EXPECT_NEAR(triangulation.valueOfNode(Node{0, 1 - 1e-9, 0}), 1.0, 1e-8);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{1e-9, 1e-9, 0}), 0.0, 1e-8);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{0.25, 0.25, 0}), 0.25, 1e-15);
+}
+
+TEST(ValueOfNodeTest, LinearDataIsReproducedInsideTheHull) {
+  for (const std::uint64_t seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    std::vector<Node> points = randomPoints(300, seed);
+    testing::setPlane(points, 0.75, -2.5, 40.0);
+    Triangulation triangulation;
+    built(triangulation, points);
+    for (const Node& p : randomPoints(1000, seed + 100)) {
+      if (!triangulation.pointInCover(p)) continue;
+      const double expected = 0.75 * p.x - 2.5 * p.y + 40.0;
+      EXPECT_NEAR(triangulation.valueOfNode(p), expected, 1e-9 * 250);
+    }
+  }
+}
+
+TEST(ValueOfNodeTest, ZeroAreaTriangleInterpolatesAlongTheSegmentHoldingTheNode) {
+  // (2, 2) lies on the hull edge (4, 0)-(0, 4) and is inserted there; one of the three
+  // triangles is (4, 0), (2, 2), (0, 4) with zero area, and nothing lies across it.
+  Triangulation triangulation;
+  built(triangulation, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {2, 2, 8}});
+  bool hasSliver = false;
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    const Triangle& tri = triangulation.triangles[t];
+    const Node &a = *tri.nodes[0], &b = *tri.nodes[1], &c = *tri.nodes[2];
+    hasSliver |= (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) == 0;
+  }
+  EXPECT_TRUE(hasSliver);
+  testing::expectValidTriangulation(triangulation);
+  EXPECT_EQ(triangulation.valueOfNode(Node{3, 1, 0}), 4);
+  EXPECT_EQ(triangulation.valueOfNode(Node{1, 3, 0}), 4);
+  EXPECT_EQ(triangulation.valueOfNode(Node{2, 2, 0}), 8);
+  EXPECT_EQ(triangulation.valueOfNode(Node{1, 1, 0}), 4);
+}
+
+// Regression: a point inserted exactly on an inner edge left a triangle of zero area, and the
+// triangle across the edge still spanned all of it, so on that side the surface ignored the
+// point's value and jumped along the edge.
+TEST(ValueOfNodeTest, PointOnAnInnerEdgeShapesBothSides) {
+  Triangulation triangulation;
+  built(triangulation, {{0, -1, 0}, {-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 8}});
+  EXPECT_EQ(triangulation.triangles.size(), 4u);
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    const Triangle& tri = triangulation.triangles[t];
+    EXPECT_TRUE(tri.nodes[0]->z == 8 || tri.nodes[1]->z == 8 || tri.nodes[2]->z == 8);
+  }
+  EXPECT_EQ(triangulation.valueOfNode(Node{0, -0.5, 0}), 4);
+  EXPECT_EQ(triangulation.valueOfNode(Node{0, 0.5, 0}), 4);
+  EXPECT_EQ(triangulation.valueOfNode(Node{0.25, -0.25, 0}), 4);
+  testing::expectValidTriangulation(triangulation);
+}
+
+TEST(ValueOfNodeTest, NoAreaGivesZeroEverywhere) {
+  const std::vector<Node> probes = {{0, 0, 0}, {1, 1, 0}, {1.5, 1.5, 0}, {5, -2, 0}};
+  const std::vector<std::vector<Node>> kSets = {
+      {{1, 1, 5}},
+      {{0, 0, 5}, {2, 2, 6}},
+      {{0, 0, 5}, {2, 2, 6}, {1, 1, 7}, {3, 3, 8}},
+  };
+  for (const std::vector<Node>& set : kSets) {
+    SCOPED_TRACE(set.size());
+    Triangulation triangulation;
+    built(triangulation, set);
+    triangulation.increaseOfDetail(0.1);
+    for (const Node& p : probes) EXPECT_EQ(triangulation.valueOfNode(p), 0);
+  }
+}
+
+// Regression: a copy of the lowest point tied with it when the hull closed, became a hull
+// corner and led the walk into the inside, so part of the hull was reported outside.
+TEST(ValueOfNodeTest, CopyOfTheLowestPointLeavesTheHullConvex) {
+  std::vector<Node> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {0.5, 0.5, 0}};
+  testing::setPlane(points, 1, 2, 3);
+  Triangulation triangulation;
+  built(triangulation, points);
+  EXPECT_EQ(triangulation.coverInOrder().size(), 5u);
+  EXPECT_EQ(triangulation.pointsInOrder().size(), 1u);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{0.75, 0.5, 0}), 0.75 + 1 + 3, 1e-12);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{0.25, 0.1, 0}), 0.25 + 0.2 + 3, 1e-12);
+  testing::expectValidTriangulation(triangulation);
+}
+
+}  // namespace
+}  // namespace meshfill
