@@ -13,6 +13,7 @@ HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export TZ=UTC
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+lines() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
 
 rm -rf "$WORK"
 mkdir -p "$WORK/input" "$WORK/results"
@@ -66,10 +67,10 @@ EOF
 EOF
   status=0; "$DB2BARU" >"db2baru-$stamp.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { cat "db2baru-$stamp.log"; fail "db2baru $stamp: exit status $status"; }
-  [ "$(wc -l <"input/$stamp.txt")" -eq $((n + 1)) ] || fail "input/$stamp.txt: not $n records"
+  [ "$(lines "input/$stamp.txt")" -eq $((n + 1)) ] || fail "input/$stamp.txt: missing or not $n records"
   status=0; "$BARUCALC" >"barucalc-$stamp.log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || { cat "barucalc-$stamp.log"; fail "barucalc $stamp: exit status $status"; }
-  [ "$(wc -l <"results/$stamp.txt")" -eq $((n + 1)) ] || fail "results/$stamp.txt: not $n rows"
+  [ "$(lines "results/$stamp.txt")" -eq $((n + 1)) ] || fail "results/$stamp.txt: missing or not $n rows"
   [ -s history.bin ] || fail "no history after $stamp"
   [ ! -e history.bin.tmp ] || fail "history.bin.tmp left behind after $stamp"
 done
