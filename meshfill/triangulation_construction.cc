@@ -78,14 +78,15 @@ int Triangulation::buildCover() {
     const Node before = g != nullptr ? *g : Node{f.x + 10, f.y, 0};
     NodeId best = start;
     double bestAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
+    const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
     for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
       const Node& e = nodes[id];
-      // The first step goes straight on to the farthest point of the bottom row left of the
-      // start, if there is one; the points of the row it passes (and copies of the start) lie
-      // on the first hull edge. When the walk comes back along the bottom row, they line up
-      // with the start but beyond it, and would win the tie with it (being farther from it):
-      // the walk would go on from them into the inside. They are inserted later, on that edge.
-      if (e.y == s.y && (e.x == s.x || (cover.count >= 2 && e.x < s.x))) continue;
+      // From the start the walk first runs left along the bottom row, if there are points
+      // there, passing some of them by. When it comes back along the bottom row from the right,
+      // those it passed line up with the start, beyond it, and would win the tie with the start
+      // (being farther from it): the walk would go on from them into the inside. They lie on
+      // hull edges and are inserted later; copies of the start are never taken.
+      if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) continue;
       const double d = angle(before, f, e);
       if (bestAngle > d) {
         best = id;
