@@ -265,14 +265,21 @@ int Triangulation::deloneReform(TrianglesPair pair) {
     // squares overflowed) flips nothing either, or the flips could go on for ever.
     if (!(inCircle(*a, *b, *p, *q) < 0.0)) return kNothing;
   }
+  Triangle* w = t1->neighbours[a1];  // across B-P
+  Triangle* x = t2->neighbours[b2];  // across A-Q
+  // If A or B lies exactly on the line P-Q, the triangle next to it may already have the edge
+  // P-Q; rounding in the side tests can miss that the quadrilateral is not convex there.
+  Triangle* acrossAP = t1->neighbours[b1];
+  if ((w != nullptr && findCorner(*w, q) >= 0) ||
+      (acrossAP != nullptr && findCorner(*acrossAP, q) >= 0)) {
+    return kNothing;
+  }
   // Without rounding, an edge that a flip removed never comes back in the same drain. On
   // nearly cocircular points (the midpoints of a refined regular grid give many) rounding lets
   // the circle test contradict itself, and the flips would go round in a cycle.
   if (flippedAway.contains(p, q)) return kNothing;
   flippedAway.insert(a, b);
 
-  Triangle* w = t1->neighbours[a1];  // across B-P
-  Triangle* x = t2->neighbours[b2];  // across A-Q
   t1->nodes[b1] = q;
   t1->neighbours[i1] = x;
   t1->neighbours[a1] = t2;

@@ -177,5 +177,21 @@ TEST(IncreaseOfDetailTest, EdgesAtTheResolutionOfTheCoordinatesAreLeft) {
   testing::expectConsistentLinks(triangulation);
 }
 
+// Regression: points of a millimetre grid in projected coordinates; a split put a node exactly
+// in line with two others, the side tests rounded the wrong way, and a flip made an edge that
+// already existed, so that neighbour links no longer matched the corners.
+TEST(IncreaseOfDetailTest, GridInProjectedCoordinatesKeepsItsLinks) {
+  const int kCells[][3] = {{6, 2, 8},  {4, 5, 50}, {1, 3, 20}, {4, 2, 69}, {0, 4, 13}, {5, 0, 29},
+                           {5, 3, 48}, {3, 3, 81}, {2, 3, 85}, {4, 6, 7},  {4, 1, 15}, {1, 0, 23},
+                           {2, 5, 73}, {4, 0, 67}, {4, 3, 98}, {0, 1, 15}};
+  Triangulation triangulation;
+  for (const auto& cell : kCells) {
+    triangulation.addPoint(1e6 + cell[0] * 1e-3, 5e6 + cell[1] * 1e-3, cell[2]);
+  }
+  triangulation.build();
+  triangulation.increaseOfDetail(1e-3);
+  testing::expectConsistentLinks(triangulation);
+}
+
 }  // namespace
 }  // namespace meshfill
