@@ -250,9 +250,8 @@ int Triangulation::deloneReform(TrianglesPair pair) {
   Node* q = t2->nodes[i2];
   const int a2 = findCorner(*t2, a);
   const int b2 = findCorner(*t2, b);
-  // On coordinates too coarse for their spread (a few units of the last place apart), rounding
-  // can misjudge convexity and flip an edge that may not be flipped, leaving links that do not
-  // match the corners. Every operation that follows links checks them.
+  // Linked triangles always share the edge; if rounding ever broke that, the flip would mix up
+  // corners, so it is left out. (Operations that follow links all check this way.)
   if (a2 < 0 || b2 < 0 || a2 == i2 || b2 == i2) return kNothing;
 
   const int pSide = pointClassify(*p, *a, *b);
