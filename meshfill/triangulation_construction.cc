@@ -118,9 +118,8 @@ int Triangulation::addTrianglesByCover() {
   // its edge hi-hi+1 is on the hull.
   for (std::size_t t = first; t < last; ++t) {
     Triangle& triangle = triangles[t];
-    triangle.neighbours[0] = nullptr;
-    triangle.neighbours[1] = t + 1 < last ? &triangles[t + 1] : nullptr;
-    triangle.neighbours[2] = t > first ? &triangles[t - 1] : nullptr;
+    setNeighbours(triangle, nullptr, t + 1 < last ? &triangles[t + 1] : nullptr,
+                  t > first ? &triangles[t - 1] : nullptr);
     pairs.push_back(TrianglesPair{&triangle, triangle.neighbours[1]});
   }
   (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)),
@@ -170,12 +169,8 @@ void Triangulation::addNodeToTriangle(Node* node, Triangle* t) {
   t->nodes[0] = node;
   if (u1 != nullptr) replaceNeighbour(*u1, t, tb);
   if (u2 != nullptr) replaceNeighbour(*u2, t, tc);
-  tb->neighbours[0] = t;
-  tb->neighbours[1] = u1;
-  tb->neighbours[2] = tc;
-  tc->neighbours[0] = t;
-  tc->neighbours[1] = tb;
-  tc->neighbours[2] = u2;
+  setNeighbours(*tb, t, u1, tc);
+  setNeighbours(*tc, t, tb, u2);
   t->neighbours[1] = tb;
   t->neighbours[2] = tc;
   cache.addLink(t);

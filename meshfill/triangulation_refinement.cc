@@ -125,12 +125,8 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     Triangle* e = t2->neighbours[ai];  // across b-c
     Triangle* tn2 = appendTriangle(c, b, n);
     Triangle* tn1 = appendTriangle(v, b, n);
-    tn2->neighbours[0] = tn1;
-    tn2->neighbours[1] = t2;
-    tn2->neighbours[2] = e;
-    tn1->neighbours[0] = tn2;
-    tn1->neighbours[1] = t;
-    tn1->neighbours[2] = w;
+    setNeighbours(*tn2, tn1, t2, e);
+    setNeighbours(*tn1, tn2, t, w);
     if (w != nullptr) replaceNeighbour(*w, t, tn1);
     if (e != nullptr) replaceNeighbour(*e, t2, tn2);
     t->neighbours[i] = tn1;
@@ -149,8 +145,7 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     pairs.push_back(TrianglesPair{tn1, w});
   } else {
     Triangle* tn1 = appendTriangle(v, b, n);
-    tn1->neighbours[1] = t;
-    tn1->neighbours[2] = w;
+    setNeighbours(*tn1, nullptr, t, w);
     if (w != nullptr) replaceNeighbour(*w, t, tn1);
     t->neighbours[i] = tn1;
     t->nodes[j] = n;
