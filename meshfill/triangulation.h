@@ -94,8 +94,8 @@ class Triangulation {
   // triangle it stopped at, which it stores in triangle (meaningful for kDone and kOnCorner).
   int searchTriangleForPoint(const Node& node, Triangle*& triangle);
 
-  // True when the point lies inside the hull polygon or on its boundary; false before the hull
-  // exists.
+  // True when the point lies inside the hull polygon or on its boundary, also where hull corners
+  // lie on one line; false before the hull exists.
   bool pointInCover(const Node& node) const;
 
   // The value of the triangulated surface at the point: linear over the triangle that holds it,
@@ -104,8 +104,9 @@ class Triangulation {
 
   // --- refinement (triangulation_refinement.cc)
 
-  // Splits edges of triangles that pass cosTest until none is longer than eps, lowering the
-  // limit in steps of a tenth of the longest edge. REQUIRES: eps > 0 and finite.
+  // Splits the edges of triangles that pass cosTest in passes whose length limit falls by a tenth
+  // of the longest edge down to eps (refinementLimits). A flip late in the last pass can still
+  // leave an edge longer than eps in a triangle the pass has gone by. REQUIRES: eps > 0, finite.
   void increaseOfDetail(double eps);
 
   // Splits the edge between corners i and j of t (k is the third corner) at the node of
@@ -139,7 +140,7 @@ class Triangulation {
 
  private:
   Triangle* appendTriangle(Node* a, Node* b, Node* c);
-  // Moves best from points to the front of cover and widens the extent by it.
+  // Moves the node from points to the front of cover and widens the extent by it.
   void addHullCorner(NodeId id);
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);

@@ -69,9 +69,11 @@ bool Triangulation::pointInCover(const Node& p) const {
   if (coverStart == nullptr) return false;
   if (samePlace(p, *coverStart)) return true;
   // The hull corners run from the front of cover to coverStart; the polygon closes back to the
-  // front. The nodes after coverStart are not hull corners.
+  // front. The nodes after coverStart are not hull corners. The point is inside when it is on
+  // the same side of every edge it is not in line with. A point in line with an edge but off it
+  // tells nothing: where hull corners lie on one line, it may lie on the next edge.
   const Node& front = nodes[cover.head];
-  int previous = -1;
+  int side = -1;
   for (NodeId id = cover.head;; id = nodes.next(id)) {
     const Node& e = nodes[id];
     const bool last = &e == coverStart;
@@ -79,8 +81,10 @@ bool Triangulation::pointInCover(const Node& p) const {
     if (samePlace(p, e)) return true;
     const int c = pointClassify(p, e, f);
     if (c == kBetween) return true;
-    if (previous >= 0 && c != previous) return false;
-    previous = c;
+    if (c == kLeft || c == kRight) {
+      if (side >= 0 && c != side) return false;
+      side = c;
+    }
     if (last) return true;
   }
 }
