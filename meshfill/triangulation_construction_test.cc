@@ -114,6 +114,25 @@ TEST(BuildTest, DuplicatesStayInPoints) {
   expectValidTriangulation(triangulation);
 }
 
+// Regression: with the start in the middle of the bottom row, the walk came back along that
+// row, went on past the start to the points of the row it had passed at first, and from there
+// into the inside; most of the hull then counted as outside.
+TEST(BuildTest, StartInTheMiddleOfTheBottomRow) {
+  std::vector<Node> points = {{1, 0, 0}, {0, 0, 0}, {0.5, 0, 0}, {2, 0, 0}, {1, 5, 0}, {0, 0, 0}};
+  testing::setPlane(points, 2, 3, 1);
+  Triangulation triangulation;
+  addAll(triangulation, points);
+  triangulation.build();
+  const std::vector<Place> hull = {{2, 0}, {1, 5}, {0, 0}, {1, 0}};
+  const std::vector<Place> cover = places(triangulation.coverInOrder());
+  EXPECT_EQ(std::vector<Place>(cover.begin(), cover.begin() + 4), hull);
+  EXPECT_EQ(places(triangulation.pointsInOrder()), (std::vector<Place>{{0, 0}}));  // a copy
+  expectValidTriangulation(triangulation);
+  EXPECT_TRUE(triangulation.pointInCover(Node{1, 1, 0}));
+  EXPECT_NEAR(triangulation.valueOfNode(Node{1, 1, 0}), 2 + 3 + 1, 1e-12);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{0.25, 0, 0}), 0.5 + 1, 1e-12);
+}
+
 TEST(BuildTest, TooFewOrNoAreaLeavesNothingUsable) {
   {
     SCOPED_TRACE("two points");

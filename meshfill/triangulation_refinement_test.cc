@@ -151,5 +151,31 @@ TEST(IncreaseOfDetailTest, CurvedDataRefinesToAValidTriangulation) {
   }
 }
 
+// Regression: far from the origin the circle test is mostly rounding; on the nearly cocircular
+// corners that splitting gives, it contradicted itself and the flips went round for ever.
+TEST(IncreaseOfDetailTest, RefinementFarFromTheOriginEnds) {
+  std::vector<Node> points = {{1e6, 5e6, 0}, {1e6 + 10, 5e6, 1}, {1e6, 5e6 + 10, 2}};
+  Triangulation triangulation;
+  addAll(triangulation, points);
+  triangulation.build();
+  triangulation.increaseOfDetail(0.3);
+  EXPECT_GT(triangulation.triangles.size(), 1000u);
+  expectValidTriangulation(triangulation, /*delaunay=*/false);
+}
+
+// Regression: where an edge spans only a few units of the last place of its coordinates, the
+// node of a split rounded onto an end of the edge, the edge stayed as long, and it was split
+// for ever. Such edges are now left as they are. (The nodes of other splits still round off
+// their edges, so the triangles no longer add up to the hull exactly.)
+TEST(IncreaseOfDetailTest, EdgesAtTheResolutionOfTheCoordinatesAreLeft) {
+  // At 1e15 the coordinates go in steps of 0.125.
+  Triangulation triangulation;
+  addAll(triangulation, {{1e15, 0, 0}, {1e15 + 0.25, 0, 1}, {1e15, 1, 2}});
+  triangulation.build();
+  triangulation.increaseOfDetail(0.01);
+  EXPECT_LT(triangulation.triangles.size(), 1000u);
+  testing::expectConsistentLinks(triangulation);
+}
+
 }  // namespace
 }  // namespace meshfill
