@@ -122,9 +122,10 @@ int Triangulation::addTrianglesByCover() {
     triangle.neighbours[2] = t > first ? &triangles[t - 1] : nullptr;
     pairs.push_back(TrianglesPair{&triangle, triangle.neighbours[1]});
   }
-  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)),
-                   truncateToInt32(xMin), truncateToInt32(xMax), truncateToInt32(yMin),
-                   truncateToInt32(yMax));
+  // The cells divide the hull's own extent: truncated to whole numbers it could shrink to a
+  // point (coordinates all inside [0, 1)) and every search would start from one cell.
+  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)), xMin,
+                   xMax, yMin, yMax);
   for (std::size_t t = first; t < last; ++t) cache.addLink(&triangles[t]);
   drainPairs();
   return kDone;

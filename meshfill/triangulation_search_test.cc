@@ -111,6 +111,12 @@ TEST(SearchTest, FirstSearchAfterTheMarkWrapsFindsEveryTriangle) {
   triangulation.currentMarket = UINT64_MAX - 1;
   std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(),
             &triangulation.triangles[0]);
+  // Points outside the hull stop the walk at the hull and are searched breadth-first, each
+  // with a new mark: the second one wraps it around.
+  for (const Node& p : {Node{-1e6, -1e6, 0}, Node{1e6, 1e6, 0}}) {
+    Triangle* outside = nullptr;
+    EXPECT_EQ(triangulation.searchTriangleForPoint(p, outside), kNothing);
+  }
   for (const Node& p : randomPoints(20, 4)) {
     Triangle* t = nullptr;
     EXPECT_EQ(triangulation.searchTriangleForPoint(p, t), scanAll(triangulation, p));
