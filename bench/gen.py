@@ -2,7 +2,8 @@
 """Writes the seeded benchmark workloads: a point file and a grid file per case.
 
 Usage: gen.py KIND N OUTDIR
-KIND is one of uniform, clustered, circle, lattice, unit. The grid has about N nodes
+KIND is one of uniform, refine (uniform points of its own seed, for the refinement runs),
+clustered, circle, lattice, unit. The grid has about N nodes
 (sqrt(N) x sqrt(N)) spread over the extent of the points, so the interpolation grows with
 the points. Files are named KIND-N.src and KIND-N.grid.
 """
@@ -21,7 +22,7 @@ def smooth(x, y, scale):
 
 
 def points(kind, n, rng):
-    if kind == "uniform":
+    if kind in ("uniform", "refine"):
         xy = rng.uniform(0.0, 1000.0, size=(n, 2))
         return xy[:, 0], xy[:, 1], 1000.0
     if kind == "unit":
