@@ -89,9 +89,12 @@ class Triangulation {
   // the place of a corner, kNothing otherwise.
   int pointInTriangle(const Node& node, const Triangle& triangle) const;
 
-  // Finds a triangle that holds the point, starting from the cache's hint and walking
-  // breadth-first over the neighbour links. Returns the code of pointInTriangle for the
-  // triangle it stopped at, which it stores in triangle (meaningful for kDone and kOnCorner).
+  // Finds a triangle that holds the point, starting from the cache's hint (or, when the cache
+  // has none, from the triangle passed in), walking straight towards the point and, should the
+  // walk stop short, breadth-first over the neighbour links. Returns the code of pointInTriangle
+  // for the triangle it stopped at, which it stores in triangle (meaningful for kDone and
+  // kOnCorner). A point strictly inside one triangle always finds that one; a point on an edge
+  // shared by two finds either.
   int searchTriangleForPoint(const Node& node, Triangle*& triangle);
 
   // True when the point lies inside the hull polygon or on its boundary, also where hull corners
@@ -142,6 +145,10 @@ class Triangulation {
   Triangle* appendTriangle(Node* a, Node* b, Node* c);
   // Moves the node from points to the front of cover and widens the extent by it.
   void addHullCorner(NodeId id);
+  // Walks from t across edges that have the point on their far side and returns the triangle
+  // where the walk stops: one that holds the point, or where rounding, a triangle of zero area
+  // or the hull stopped it.
+  Triangle* walkTowards(const Node& p, Triangle* t) const;
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);
 

@@ -1,5 +1,6 @@
 // Construction: hull walk, fan, randomised insertion and the Delaunay edge flips.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "meshfill/angle.h"
@@ -53,6 +54,54 @@ void Triangulation::addHullCorner(NodeId id) {
   zMax = std::max(zMax, best.z);
 }
 
+namespace {
+
+// Marks the points (by id) that lie inside the polygon of the extreme points in eight
+// directions, deeper than a margin of 1e-6 of the extent's diagonal. Such a point can neither
+// win nor tie a step of the hull walk: its turn exceeds the winner's by about margin / diagonal,
+// far above the rounding of angle (some 1e-8 near a straight line). Skipping them keeps the walk
+// the same and makes each step cost the points near the hull only.
+std::vector<bool> deepInside(const NodeStore& nodes, const NodeList& points) {
+  std::vector<bool> deep(nodes.size(), false);
+  if (points.count < 16) return deep;
+  // Extreme points along +x, +x+y, +y, -x+y, -x, -x-y, -y, +x-y: counter-clockwise.
+  constexpr double kDir[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  const Node* extreme[8] = {};
+  double best[8];
+  double lowX = 0, highX = 0, lowY = 0, highY = 0;
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    for (int d = 0; d < 8; ++d) {
+      const double v = kDir[d][0] * e.x + kDir[d][1] * e.y;
+      if (extreme[d] == nullptr || v > best[d]) {
+        extreme[d] = &e;
+        best[d] = v;
+      }
+    }
+    lowX = std::min(lowX, e.x);
+    highX = std::max(highX, e.x);
+    lowY = std::min(lowY, e.y);
+    highY = std::max(highY, e.y);
+  }
+  const double margin = 1e-6 * std::hypot(highX - lowX, highY - lowY);
+  if (!(margin > 0.0) || !std::isfinite(margin)) return deep;
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    bool inside = true;
+    for (int d = 0; d < 8 && inside; ++d) {
+      const Node& a = *extreme[d];
+      const Node& b = *extreme[(d + 1) % 8];
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      if (length == 0.0) continue;
+      inside = (b.x - a.x) * (e.y - a.y) - (e.x - a.x) * (b.y - a.y) > margin * length;
+    }
+    deep[id] = inside;
+  }
+  return deep;
+}
+
+}  // namespace
+
 int Triangulation::buildCover() {
   if (points.count < 3) return kNothing;
   // The lowest point; a later exact copy of the current choice takes its place.
@@ -65,6 +114,7 @@ int Triangulation::buildCover() {
   xMin = xMax = s.x;
   yMin = yMax = s.y;
   zMin = zMax = s.z;
+  const std::vector<bool> skip = deepInside(nodes, points);
   nodes.unlink(points, start);
   nodes.pushFront(cover, start);
 
@@ -80,6 +130,7 @@ int Triangulation::buildCover() {
     double bestAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
     const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
     for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+      if (skip[id]) continue;
       const Node& e = nodes[id];
       // From the start the walk first runs left along the bottom row, if there are points
       // there, passing some of them by. When it comes back along the bottom row from the right,
@@ -122,9 +173,10 @@ int Triangulation::addTrianglesByCover() {
                   t > first ? &triangles[t - 1] : nullptr);
     pairs.push_back(TrianglesPair{&triangle, triangle.neighbours[1]});
   }
-  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)),
-                   truncateToInt32(xMin), truncateToInt32(xMax), truncateToInt32(yMin),
-                   truncateToInt32(yMax));
+  // The cells divide the hull's own extent: truncated to whole numbers it could shrink to a
+  // point (coordinates all inside [0, 1)) and every search would start from one cell.
+  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)), xMin,
+                   xMax, yMin, yMax);
   for (std::size_t t = first; t < last; ++t) cache.addLink(&triangles[t]);
   drainPairs();
   return kDone;
