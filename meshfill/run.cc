@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -124,6 +126,31 @@ LineNumber readNumberLine(LineReader& lines, double& value) {
 
 void say(std::string_view line) { std::cout << line << std::endl; }
 
+// With MESHFILL_TIMINGS=1 in the environment, each stage of the run prints one line with its
+// wall-clock time. Off by default, so the messages stay as they are.
+class StageClock {
+ public:
+  StageClock() {
+    const char* setting = std::getenv("MESHFILL_TIMINGS");
+    enabled = setting != nullptr && std::string_view(setting) == "1";
+    start = std::chrono::steady_clock::now();
+  }
+  // Prints the time since the previous stage ended, and starts the next one.
+  void stage(std::string_view name) {
+    if (!enabled) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - start).count();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    say(std::string("   Time of ") + std::string(name) + ": " + text + " s");
+    start = now;
+  }
+
+ private:
+  bool enabled = false;
+  std::chrono::steady_clock::time_point start;
+};
+
 // Points follow as groups of three lines (x, y, value) up to the end of the file or a group whose
 // first line holds no number; a group cut short, a number that is not finite or a read error
 // makes the file corrupt.
@@ -233,28 +260,36 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   const std::optional<double> eps = readDouble(epsText);
   if (!eps || !(*eps > 0.0) || !std::isfinite(*eps)) return kBadEps;
 
+  StageClock clock;
   Triangulation triangulation;
   say("   Source file reading...");
   std::uint64_t count = 0;
   if (const int code = readSource(srcFileName, triangulation, count); code != kCompleted) {
     return code;
   }
+  clock.stage("read");
   say("   It content " + std::to_string(count) + " points.");
   if (count == 0) return kSourceCorrupt;
 
   say("   Triangulation build...");
   (void)triangulation.build();
+  clock.stage("build");
   say("   Triangulation increase of detail...");
   triangulation.increaseOfDetail(*eps);
+  clock.stage("refine");
   say("   Triangulation complete...");
 
   say("   Grid file opening...");
   int dim1 = 0, dim2 = 0;
   std::vector<Node> grid;
   if (const int code = readGrid(gridFileName, dim1, dim2, grid); code != kCompleted) return code;
+  clock.stage("read grid");
 
   interpolate(triangulation, dim1, dim2, grid);
-  return writeDestination(dstFileName, grid);
+  clock.stage("interpolate");
+  const int written = writeDestination(dstFileName, grid);
+  clock.stage("write");
+  return written;
 }
 
 }  // namespace

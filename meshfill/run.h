@@ -19,7 +19,7 @@ enum : int {
   kGridCorrupt = 6,
   kDestinationOpenError = 7,
   kDestinationWriteError = 8,
-  kOutOfMemory = 9,
+  kOutOfMemory = 9,  // memory ran out (an eps far below the spacing of the points)
 };
 
 // Runs the whole sequence, printing its progress lines to std::cout, and returns one of the

@@ -204,7 +204,7 @@ TEST_F(ProcessTest, BadEpsEndsBeforeAnyFileIsOpened) {
 }
 
 TEST_F(ProcessTest, EpsIsReadFromTheStartOfTheArgument) {
-  const Result result = run(kTriangleSource, kGrid, "0.01abc");
+  const Result result = run("0\n0\n1\n0.1\n0\n2\n0\n0.1\n3\n", kGrid, "0.01abc");
   EXPECT_EQ(result.code, kCompleted);
   EXPECT_NE(result.out.find("   Eps: 0.01abc\n"), std::string::npos);
 }

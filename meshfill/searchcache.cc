@@ -1,5 +1,6 @@
 #include "meshfill/searchcache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,8 +15,8 @@ std::int32_t truncateToInt32(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-int SearchCache::init(std::int32_t count, std::int32_t xMinValue, std::int32_t xMaxValue,
-                      std::int32_t yMinValue, std::int32_t yMaxValue) {
+int SearchCache::init(std::int32_t count, double xMinValue, double xMaxValue, double yMinValue,
+                      double yMaxValue) {
   if (size != 0) return 1;
   counter = count;
   xMin = xMinValue;
@@ -45,10 +46,29 @@ std::int32_t SearchCache::cellIndex(double scaled) const {
 
 Triangle* SearchCache::getLink(const Node& node) const {
   if (size == 0) return nullptr;
-  const std::int32_t i = cellIndex(((node.x - xMin) / (xMax - xMin)) * size);
-  const std::int32_t j = cellIndex(size * ((node.y - yMin) / (yMax - yMin)));
-  return cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(size) +
-               static_cast<std::size_t>(j)];
+  return cells[static_cast<std::size_t>(cellI(node.x)) * static_cast<std::size_t>(size) +
+               static_cast<std::size_t>(cellJ(node.y))];
+}
+
+Triangle* SearchCache::nearbyLink(const Node& node) const {
+  if (size == 0) return nullptr;
+  const std::int32_t i0 = cellI(node.x);
+  const std::int32_t j0 = cellJ(node.y);
+  // Rings of cells around (i0, j0), growing until one holds a hint.
+  for (std::int32_t ring = 0; ring < size; ++ring) {
+    const std::int32_t iLow = std::max(i0 - ring, 0), iHigh = std::min(i0 + ring, size - 1);
+    const std::int32_t jLow = std::max(j0 - ring, 0), jHigh = std::min(j0 + ring, size - 1);
+    for (std::int32_t i = iLow; i <= iHigh; ++i) {
+      const bool edgeRow = i == i0 - ring || i == i0 + ring;
+      for (std::int32_t j = jLow; j <= jHigh; j += edgeRow ? 1 : std::max(1, jHigh - jLow)) {
+        if (!edgeRow && j != j0 - ring && j != j0 + ring) continue;
+        Triangle* t = cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(size) +
+                            static_cast<std::size_t>(j)];
+        if (t != nullptr) return t;
+      }
+    }
+  }
+  return nullptr;
 }
 
 void SearchCache::addLink(Triangle* t) {
@@ -68,11 +88,21 @@ void SearchCache::bulking() {
   const std::size_t newSize = 2 * oldSize;
   std::vector<Triangle*> grown(newSize * newSize, nullptr);
   for (std::size_t i = 0; i < oldSize; ++i) {
-    for (std::size_t j = 0; j < oldSize; ++j) grown[i * newSize + j] = cells[i * oldSize + j];
+    for (std::size_t j = 0; j < oldSize; ++j) {
+      Triangle* hint = cells[i * oldSize + j];
+      grown[2 * i * newSize + 2 * j] = hint;
+      grown[2 * i * newSize + 2 * j + 1] = hint;
+      grown[(2 * i + 1) * newSize + 2 * j] = hint;
+      grown[(2 * i + 1) * newSize + 2 * j + 1] = hint;
+    }
   }
+  const std::vector<Triangle*> old = std::move(cells);
   cells.swap(grown);
   size = static_cast<std::int32_t>(newSize);
   setThreshold();
+  for (Triangle* hint : old) {
+    if (hint != nullptr) addLink(hint);
+  }
 }
 
 }  // namespace meshfill

@@ -16,8 +16,7 @@ class SearchCache {
  public:
   // Sizes the grid for count nodes over the extent. Returns 1 and changes nothing when the
   // cache is already initialised, else 0.
-  int init(std::int32_t count, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
-           std::int32_t yMax);
+  int init(std::int32_t count, double xMin, double xMax, double yMin, double yMax);
 
   // The hint for the cell the point falls into; points beyond the extent use the border cells.
   // Null when the cell is empty or the cache is not initialised.
@@ -26,8 +25,13 @@ class SearchCache {
   // Makes t the hint of the cell that holds its centroid.
   void addLink(Triangle* t);
 
-  // Counts one more node; doubles the grid when the count reaches the threshold. Old hints keep
-  // their indexes [i][j], the new cells start empty.
+  // The hint of the point's cell or, when that cell is empty, of the nearest filled cell around
+  // it. Null only when no cell holds a hint.
+  Triangle* nearbyLink(const Node& node) const;
+
+  // Counts one more node; doubles the grid when the count reaches the threshold. Each new cell
+  // starts with the hint of the cell it was cut from, and every old hint then moves to the cell
+  // of its triangle's centroid, so no hint is left in a cell that now covers another place.
   void bulking();
 
   // cells[i * size + j] is cell [i][j]; i counts along x, j along y.
@@ -43,6 +47,8 @@ class SearchCache {
  private:
   // Clamps a cell coordinate to [0, size - 1]; not a finite number gives 0.
   std::int32_t cellIndex(double scaled) const;
+  std::int32_t cellI(double x) const { return cellIndex(((x - xMin) / (xMax - xMin)) * size); }
+  std::int32_t cellJ(double y) const { return cellIndex(size * ((y - yMin) / (yMax - yMin))); }
   void setThreshold();
 };
 

@@ -83,7 +83,7 @@ TEST(SearchCacheTest, ExtentOfWidthZeroUsesIndexZero) {
   EXPECT_EQ(cache.getLink(Node{4.7, 6, 0}), &t.triangle);  // 0.7 / 0
 }
 
-TEST(SearchCacheTest, BulkingDoublesTheGridAndKeepsOldHintsInPlace) {
+TEST(SearchCacheTest, BulkingDoublesTheGridAndMovesHintsWithTheirCells) {
   SearchCache cache;
   ASSERT_EQ(cache.init(10, 0, 8, 0, 8), 0);  // size 2, threshold 12
   CentroidTriangle upperRight(6, 7);
@@ -94,13 +94,31 @@ TEST(SearchCacheTest, BulkingDoublesTheGridAndKeepsOldHintsInPlace) {
   ASSERT_EQ(cache.size, 4);
   EXPECT_EQ(cache.threshold, 48);
   EXPECT_EQ(cache.counter, 12);
-  // [1][1] stays [1][1], now the cell of (2..4, 2..4); the cell of (6, 7) starts empty.
-  EXPECT_EQ(cache.cells[1 * 4 + 1], &upperRight.triangle);
-  EXPECT_EQ(cache.getLink(Node{3, 3, 0}), &upperRight.triangle);
-  EXPECT_EQ(cache.getLink(Node{6, 7, 0}), nullptr);
-  int filled = 0;
-  for (const Triangle* cell : cache.cells) filled += cell != nullptr;
-  EXPECT_EQ(filled, 1);
+  // The four cells cut from [1][1] inherit its hint; none is left in the lower-left quarter,
+  // which [1][1] would cover if it kept its indexes.
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      SCOPED_TRACE(testing::Message() << "cell " << i << "," << j);
+      EXPECT_EQ(cache.cells[i * 4 + j], i >= 2 && j >= 2 ? &upperRight.triangle : nullptr);
+    }
+  }
+  EXPECT_EQ(cache.getLink(Node{6, 7, 0}), &upperRight.triangle);
+  EXPECT_EQ(cache.getLink(Node{3, 3, 0}), nullptr);
+  // An empty cell borrows the hint of the nearest filled one.
+  EXPECT_EQ(cache.nearbyLink(Node{0.5, 0.5, 0}), &upperRight.triangle);
+}
+
+TEST(SearchCacheTest, FractionalExtentKeepsItsCells) {
+  // Coordinates all inside [0, 1): the cells divide that extent, not a point.
+  SearchCache cache;
+  ASSERT_EQ(cache.init(3, 0.0, 0.8, 0.0, 0.8), 0);  // 2 x 2 cells of 0.4 x 0.4
+  CentroidTriangle lowerLeft(0.1, 0.1);
+  CentroidTriangle upperRight(0.6, 0.7);
+  cache.addLink(&lowerLeft.triangle);
+  cache.addLink(&upperRight.triangle);
+  EXPECT_EQ(cache.getLink(Node{0.2, 0.3, 0}), &lowerLeft.triangle);
+  EXPECT_EQ(cache.getLink(Node{0.5, 0.45, 0}), &upperRight.triangle);
+  EXPECT_EQ(cache.nearbyLink(Node{0.1, 0.7, 0}), &lowerLeft.triangle);
 }
 
 TEST(SearchCacheTest, TruncateToInt32SaturatesInsteadOfOverflowing) {

@@ -35,6 +35,13 @@ inline int findCorner(const Triangle& t, const Node* node) {
 // The third of the corner indexes 0, 1, 2 when two different ones are given.
 inline int thirdIndex(int i, int j) { return 3 - i - j; }
 
+// Sets the three neighbour slots of t.
+inline void setNeighbours(Triangle& t, Triangle* n0, Triangle* n1, Triangle* n2) {
+  t.neighbours[0] = n0;
+  t.neighbours[1] = n1;
+  t.neighbours[2] = n2;
+}
+
 // Every neighbour slot of t that holds from now holds to.
 inline void replaceNeighbour(Triangle& t, const Triangle* from, Triangle* to) {
   for (Triangle*& slot : t.neighbours) {

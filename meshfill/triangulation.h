@@ -89,13 +89,16 @@ class Triangulation {
   // the place of a corner, kNothing otherwise.
   int pointInTriangle(const Node& node, const Triangle& triangle) const;
 
-  // Finds a triangle that holds the point, starting from the cache's hint and walking
-  // breadth-first over the neighbour links. Returns the code of pointInTriangle for the
-  // triangle it stopped at, which it stores in triangle (meaningful for kDone and kOnCorner).
+  // Finds a triangle that holds the point, starting from the cache's hint (or, when the cache
+  // has none, from the triangle passed in), walking straight towards the point and, should the
+  // walk stop short, breadth-first over the neighbour links. Returns the code of pointInTriangle
+  // for the triangle it stopped at, which it stores in triangle (meaningful for kDone and
+  // kOnCorner). A point strictly inside one triangle always finds that one; a point on an edge
+  // shared by two finds either.
   int searchTriangleForPoint(const Node& node, Triangle*& triangle);
 
-  // True when the point lies inside the hull polygon or on its boundary; false before the hull
-  // exists.
+  // True when the point lies inside the hull polygon or on its boundary, also where hull corners
+  // lie on one line; false before the hull exists.
   bool pointInCover(const Node& node) const;
 
   // The value of the triangulated surface at the point: linear over the triangle that holds it,
@@ -104,8 +107,9 @@ class Triangulation {
 
   // --- refinement (triangulation_refinement.cc)
 
-  // Splits edges of triangles that pass cosTest until none is longer than eps, lowering the
-  // limit in steps of a tenth of the longest edge. REQUIRES: eps > 0 and finite.
+  // Splits the edges of triangles that pass cosTest in passes whose length limit falls by a tenth
+  // of the longest edge down to eps (refinementLimits). A flip late in the last pass can still
+  // leave an edge longer than eps in a triangle the pass has gone by. REQUIRES: eps > 0, finite.
   void increaseOfDetail(double eps);
 
   // Splits the edge between corners i and j of t (k is the third corner) at the node of
@@ -139,8 +143,12 @@ class Triangulation {
 
  private:
   Triangle* appendTriangle(Node* a, Node* b, Node* c);
-  // Moves best from points to the front of cover and widens the extent by it.
+  // Moves the node from points to the front of cover and widens the extent by it.
   void addHullCorner(NodeId id);
+  // Walks from t across edges that have the point on their far side and returns the triangle
+  // where the walk stops: one that holds the point, or where rounding, a triangle of zero area
+  // or the hull stopped it.
+  Triangle* walkTowards(const Node& p, Triangle* t) const;
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);
 

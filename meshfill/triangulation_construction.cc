@@ -1,5 +1,6 @@
 // Construction: hull walk, fan, randomised insertion and the Delaunay edge flips.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "meshfill/angle.h"
@@ -53,6 +54,54 @@ void Triangulation::addHullCorner(NodeId id) {
   zMax = std::max(zMax, best.z);
 }
 
+namespace {
+
+// Marks the points (by id) that lie inside the polygon of the extreme points in eight
+// directions, deeper than a margin of 1e-6 of the extent's diagonal. Such a point can neither
+// win nor tie a step of the hull walk: its turn exceeds the winner's by about margin / diagonal,
+// far above the rounding of angle (some 1e-8 near a straight line). Skipping them keeps the walk
+// the same and makes each step cost the points near the hull only.
+std::vector<bool> deepInside(const NodeStore& nodes, const NodeList& points) {
+  std::vector<bool> deep(nodes.size(), false);
+  if (points.count < 16) return deep;
+  // Extreme points along +x, +x+y, +y, -x+y, -x, -x-y, -y, +x-y: counter-clockwise.
+  constexpr double kDir[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  const Node* extreme[8] = {};
+  double best[8];
+  double lowX = 0, highX = 0, lowY = 0, highY = 0;
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    for (int d = 0; d < 8; ++d) {
+      const double v = kDir[d][0] * e.x + kDir[d][1] * e.y;
+      if (extreme[d] == nullptr || v > best[d]) {
+        extreme[d] = &e;
+        best[d] = v;
+      }
+    }
+    lowX = std::min(lowX, e.x);
+    highX = std::max(highX, e.x);
+    lowY = std::min(lowY, e.y);
+    highY = std::max(highY, e.y);
+  }
+  const double margin = 1e-6 * std::hypot(highX - lowX, highY - lowY);
+  if (!(margin > 0.0) || !std::isfinite(margin)) return deep;
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    const Node& e = nodes[id];
+    bool inside = true;
+    for (int d = 0; d < 8 && inside; ++d) {
+      const Node& a = *extreme[d];
+      const Node& b = *extreme[(d + 1) % 8];
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      if (length == 0.0) continue;
+      inside = (b.x - a.x) * (e.y - a.y) - (e.x - a.x) * (b.y - a.y) > margin * length;
+    }
+    deep[id] = inside;
+  }
+  return deep;
+}
+
+}  // namespace
+
 int Triangulation::buildCover() {
   if (points.count < 3) return kNothing;
   // The lowest point; a later exact copy of the current choice takes its place.
@@ -65,6 +114,7 @@ int Triangulation::buildCover() {
   xMin = xMax = s.x;
   yMin = yMax = s.y;
   zMin = zMax = s.z;
+  const std::vector<bool> skip = deepInside(nodes, points);
   nodes.unlink(points, start);
   nodes.pushFront(cover, start);
 
@@ -78,14 +128,16 @@ int Triangulation::buildCover() {
     const Node before = g != nullptr ? *g : Node{f.x + 10, f.y, 0};
     NodeId best = start;
     double bestAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
+    const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
     for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+      if (skip[id]) continue;
       const Node& e = nodes[id];
-      // The first step goes straight on to the farthest point of the bottom row left of the
-      // start, if there is one; the points of the row it passes (and copies of the start) lie
-      // on the first hull edge. When the walk comes back along the bottom row, they line up
-      // with the start but beyond it, and would win the tie with it (being farther from it):
-      // the walk would go on from them into the inside. They are inserted later, on that edge.
-      if (e.y == s.y && (e.x == s.x || (cover.count >= 2 && e.x < s.x))) continue;
+      // From the start the walk first runs left along the bottom row, if there are points
+      // there, passing some of them by. When it comes back along the bottom row from the right,
+      // those it passed line up with the start, beyond it, and would win the tie with the start
+      // (being farther from it): the walk would go on from them into the inside. They lie on
+      // hull edges and are inserted later; copies of the start are never taken.
+      if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) continue;
       const double d = angle(before, f, e);
       if (bestAngle > d) {
         best = id;
@@ -117,14 +169,14 @@ int Triangulation::addTrianglesByCover() {
   // its edge hi-hi+1 is on the hull.
   for (std::size_t t = first; t < last; ++t) {
     Triangle& triangle = triangles[t];
-    triangle.neighbours[0] = nullptr;
-    triangle.neighbours[1] = t + 1 < last ? &triangles[t + 1] : nullptr;
-    triangle.neighbours[2] = t > first ? &triangles[t - 1] : nullptr;
+    setNeighbours(triangle, nullptr, t + 1 < last ? &triangles[t + 1] : nullptr,
+                  t > first ? &triangles[t - 1] : nullptr);
     pairs.push_back(TrianglesPair{&triangle, triangle.neighbours[1]});
   }
-  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)),
-                   truncateToInt32(xMin), truncateToInt32(xMax), truncateToInt32(yMin),
-                   truncateToInt32(yMax));
+  // The cells divide the hull's own extent: truncated to whole numbers it could shrink to a
+  // point (coordinates all inside [0, 1)) and every search would start from one cell.
+  (void)cache.init(static_cast<std::int32_t>(std::min<std::size_t>(cover.count, INT32_MAX)), xMin,
+                   xMax, yMin, yMax);
   for (std::size_t t = first; t < last; ++t) cache.addLink(&triangles[t]);
   drainPairs();
   return kDone;
@@ -169,12 +221,8 @@ void Triangulation::addNodeToTriangle(Node* node, Triangle* t) {
   t->nodes[0] = node;
   if (u1 != nullptr) replaceNeighbour(*u1, t, tb);
   if (u2 != nullptr) replaceNeighbour(*u2, t, tc);
-  tb->neighbours[0] = t;
-  tb->neighbours[1] = u1;
-  tb->neighbours[2] = tc;
-  tc->neighbours[0] = t;
-  tc->neighbours[1] = tb;
-  tc->neighbours[2] = u2;
+  setNeighbours(*tb, t, u1, tc);
+  setNeighbours(*tc, t, tb, u2);
   t->neighbours[1] = tb;
   t->neighbours[2] = tc;
   cache.addLink(t);
@@ -249,9 +297,8 @@ int Triangulation::deloneReform(TrianglesPair pair) {
   Node* q = t2->nodes[i2];
   const int a2 = findCorner(*t2, a);
   const int b2 = findCorner(*t2, b);
-  // On coordinates too coarse for their spread (a few units of the last place apart), rounding
-  // can misjudge convexity and flip an edge that may not be flipped, leaving links that do not
-  // match the corners. Every operation that follows links checks them.
+  // Linked triangles always share the edge; if rounding ever broke that, the flip would mix up
+  // corners, so it is left out. (Operations that follow links all check this way.)
   if (a2 < 0 || b2 < 0 || a2 == i2 || b2 == i2) return kNothing;
 
   const int pSide = pointClassify(*p, *a, *b);
@@ -264,14 +311,21 @@ int Triangulation::deloneReform(TrianglesPair pair) {
     // squares overflowed) flips nothing either, or the flips could go on for ever.
     if (!(inCircle(*a, *b, *p, *q) < 0.0)) return kNothing;
   }
+  Triangle* w = t1->neighbours[a1];  // across B-P
+  Triangle* x = t2->neighbours[b2];  // across A-Q
+  // If A or B lies exactly on the line P-Q, the triangle next to it may already have the edge
+  // P-Q; rounding in the side tests can miss that the quadrilateral is not convex there.
+  Triangle* acrossAP = t1->neighbours[b1];
+  if ((w != nullptr && findCorner(*w, q) >= 0) ||
+      (acrossAP != nullptr && findCorner(*acrossAP, q) >= 0)) {
+    return kNothing;
+  }
   // Without rounding, an edge that a flip removed never comes back in the same drain. On
   // nearly cocircular points (the midpoints of a refined regular grid give many) rounding lets
   // the circle test contradict itself, and the flips would go round in a cycle.
   if (flippedAway.contains(p, q)) return kNothing;
   flippedAway.insert(a, b);
 
-  Triangle* w = t1->neighbours[a1];  // across B-P
-  Triangle* x = t2->neighbours[b2];  // across A-Q
   t1->nodes[b1] = q;
   t1->neighbours[i1] = x;
   t1->neighbours[a1] = t2;

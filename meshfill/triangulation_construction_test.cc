@@ -114,6 +114,30 @@ TEST(BuildTest, DuplicatesStayInPoints) {
   expectValidTriangulation(triangulation);
 }
 
+// Regression: with the start in the middle of the bottom row, the walk came back along that
+// row, went on past the start to the points of the row it had passed at first, and from there
+// into the inside; most of the hull then counted as outside. And with hull corners on one line,
+// a point on one of their edges, in line with another, counted as outside.
+TEST(BuildTest, StartInTheMiddleOfTheBottomRow) {
+  std::vector<Node> points = {{3, 0, 0}, {1, 0, 0}, {0, 0, 0}, {2, 0, 0},
+                              {4, 0, 0}, {5, 0, 0}, {2, 3, 0}, {0, 0, 0}};
+  testing::setPlane(points, 2, 3, 1);
+  Triangulation triangulation;
+  addAll(triangulation, points);
+  ASSERT_EQ(triangulation.buildCover(), kDone);
+  EXPECT_EQ(places(triangulation.coverInOrder()),
+            (std::vector<Place>{{4, 0}, {5, 0}, {2, 3}, {0, 0}, {3, 0}}));
+  EXPECT_EQ(places(triangulation.pointsInOrder()),
+            (std::vector<Place>{{1, 0}, {0, 0}, {2, 0}}));  // the copy of (0, 0) was taken
+  triangulation.addTrianglesByCover();
+  triangulation.addRemainingTriangles();
+  EXPECT_EQ(places(triangulation.pointsInOrder()), (std::vector<Place>{{0, 0}}));
+  expectValidTriangulation(triangulation);
+  EXPECT_TRUE(triangulation.pointInCover(Node{2, 1, 0}));
+  EXPECT_NEAR(triangulation.valueOfNode(Node{2, 1, 0}), 4 + 3 + 1, 1e-12);
+  EXPECT_NEAR(triangulation.valueOfNode(Node{1.5, 0, 0}), 3 + 1, 1e-12);
+}
+
 TEST(BuildTest, TooFewOrNoAreaLeavesNothingUsable) {
   {
     SCOPED_TRACE("two points");
@@ -167,6 +191,9 @@ TEST(BuildTest, LatticeWithCollinearAndCocircularPointsIsValid) {
   triangulation.build();
   EXPECT_TRUE(triangulation.pointsInOrder().empty());
   expectValidTriangulation(triangulation);
+  // The border is a hull of many corners on four lines; every point, on it or inside, keeps its
+  // value.
+  for (const Node& p : lattice) EXPECT_EQ(triangulation.valueOfNode(p), p.z) << p.x << " " << p.y;
 }
 
 TEST(BuildTest, SameInputGivesTheSameTriangulation) {

@@ -105,7 +105,7 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
   if (t2 != nullptr) {
     ai = findCorner(*t2, a);
     bj = findCorner(*t2, b);
-    if (ai < 0 || bj < 0) return kNothing;  // links broken by rounding, see deloneReform
+    if (ai < 0 || bj < 0) return kNothing;  // a broken link, see deloneReform
     c = t2->nodes[thirdIndex(ai, bj)];
   }
   // Where the coordinates are too coarse for the edge (its length is a few units of their last
@@ -125,12 +125,8 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     Triangle* e = t2->neighbours[ai];  // across b-c
     Triangle* tn2 = appendTriangle(c, b, n);
     Triangle* tn1 = appendTriangle(v, b, n);
-    tn2->neighbours[0] = tn1;
-    tn2->neighbours[1] = t2;
-    tn2->neighbours[2] = e;
-    tn1->neighbours[0] = tn2;
-    tn1->neighbours[1] = t;
-    tn1->neighbours[2] = w;
+    setNeighbours(*tn2, tn1, t2, e);
+    setNeighbours(*tn1, tn2, t, w);
     if (w != nullptr) replaceNeighbour(*w, t, tn1);
     if (e != nullptr) replaceNeighbour(*e, t2, tn2);
     t->neighbours[i] = tn1;
@@ -149,8 +145,7 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     pairs.push_back(TrianglesPair{tn1, w});
   } else {
     Triangle* tn1 = appendTriangle(v, b, n);
-    tn1->neighbours[1] = t;
-    tn1->neighbours[2] = w;
+    setNeighbours(*tn1, nullptr, t, w);
     if (w != nullptr) replaceNeighbour(*w, t, tn1);
     t->neighbours[i] = tn1;
     t->nodes[j] = n;
@@ -194,9 +189,9 @@ Normal Triangulation::surfaceNormalCalculation(const Triangle& t, int i, int j, 
     sum.z += n.z;
   };
   // Walks round the centre from t, leaving each triangle across the edge from the centre to its
-  // third corner. Returns true when the walk came back to t. The walk also ends where the links
-  // do not go round the centre, which only rounding on coordinates too coarse for their spread
-  // can cause; it never takes more steps than there are triangles.
+  // third corner. Returns true when the walk came back to t. Should a broken link (see
+  // deloneReform) lead away from the centre, the walk ends there; it never takes more steps
+  // than there are triangles.
   auto walk = [&](const Node* g, bool addFirst) {
     const Triangle* cur = &t;
     bool first = true;

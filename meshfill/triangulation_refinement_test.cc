@@ -151,5 +151,47 @@ TEST(IncreaseOfDetailTest, CurvedDataRefinesToAValidTriangulation) {
   }
 }
 
+// Regression: far from the origin the circle test is mostly rounding; on the nearly cocircular
+// corners that splitting gives, it contradicted itself and the flips went round for ever.
+TEST(IncreaseOfDetailTest, RefinementFarFromTheOriginEnds) {
+  std::vector<Node> points = {{1e6, 5e6, 0}, {1e6 + 10, 5e6, 1}, {1e6, 5e6 + 10, 2}};
+  Triangulation triangulation;
+  addAll(triangulation, points);
+  triangulation.build();
+  triangulation.increaseOfDetail(0.3);
+  EXPECT_GT(triangulation.triangles.size(), 1000u);
+  expectValidTriangulation(triangulation, /*delaunay=*/false);
+}
+
+// Regression: where an edge spans only a few units of the last place of its coordinates, the
+// node of a split rounded onto an end of the edge, the edge stayed as long, and it was split
+// for ever. Such edges are now left as they are. (The nodes of other splits still round off
+// their edges, so the triangles no longer add up to the hull exactly.)
+TEST(IncreaseOfDetailTest, EdgesAtTheResolutionOfTheCoordinatesAreLeft) {
+  // At 1e15 the coordinates go in steps of 0.125.
+  Triangulation triangulation;
+  addAll(triangulation, {{1e15, 0, 0}, {1e15 + 0.25, 0, 1}, {1e15, 1, 2}});
+  triangulation.build();
+  triangulation.increaseOfDetail(0.01);
+  EXPECT_LT(triangulation.triangles.size(), 1000u);
+  testing::expectConsistentLinks(triangulation);
+}
+
+// Regression: points of a millimetre grid in projected coordinates; a split put a node exactly
+// in line with two others, the side tests rounded the wrong way, and a flip made an edge that
+// already existed, so that neighbour links no longer matched the corners.
+TEST(IncreaseOfDetailTest, GridInProjectedCoordinatesKeepsItsLinks) {
+  const int kCells[][3] = {{6, 2, 8},  {4, 5, 50}, {1, 3, 20}, {4, 2, 69}, {0, 4, 13}, {5, 0, 29},
+                           {5, 3, 48}, {3, 3, 81}, {2, 3, 85}, {4, 6, 7},  {4, 1, 15}, {1, 0, 23},
+                           {2, 5, 73}, {4, 0, 67}, {4, 3, 98}, {0, 1, 15}};
+  Triangulation triangulation;
+  for (const auto& cell : kCells) {
+    triangulation.addPoint(1e6 + cell[0] * 1e-3, 5e6 + cell[1] * 1e-3, cell[2]);
+  }
+  triangulation.build();
+  triangulation.increaseOfDetail(1e-3);
+  testing::expectConsistentLinks(triangulation);
+}
+
 }  // namespace
 }  // namespace meshfill

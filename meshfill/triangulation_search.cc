@@ -27,8 +27,46 @@ int Triangulation::pointInTriangle(const Node& p, const Triangle& t) const {
   return kNothing;
 }
 
+namespace {
+
+// Twice the signed area of a, b, c.
+double orientation(const Node& a, const Node& b, const Node& c) {
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+}  // namespace
+
+Triangle* Triangulation::walkTowards(const Node& p, Triangle* t) const {
+  // Each step crosses an edge that has the point strictly on its far side, so on a Delaunay
+  // triangulation the walk heads straight for the point. Rounding or a triangle of zero area
+  // can stop it short; the caller then searches breadth-first.
+  const std::size_t maxSteps = 64 + 4 * static_cast<std::size_t>(std::sqrt(triangles.size()));
+  for (std::size_t step = 0; step < maxSteps; ++step) {
+    const Node& v0 = *t->nodes[0];
+    const Node& v1 = *t->nodes[1];
+    const Node& v2 = *t->nodes[2];
+    const double area = orientation(v0, v1, v2);
+    if (area == 0.0) return t;
+    Triangle* next = nullptr;
+    if (area * orientation(v1, v2, p) < 0.0) {
+      next = t->neighbours[0];
+    } else if (area * orientation(v2, v0, p) < 0.0) {
+      next = t->neighbours[1];
+    } else if (area * orientation(v0, v1, p) < 0.0) {
+      next = t->neighbours[2];
+    } else {
+      return t;  // inside or on the boundary of t
+    }
+    if (next == nullptr) return t;  // the point lies outside the hull
+    t = next;
+  }
+  return t;
+}
+
 int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
-  t = cache.getLink(p);
+  Triangle* start = cache.nearbyLink(p);
+  if (start == nullptr) start = t;
+  t = start;
   if (t == nullptr) {
     for (std::size_t index = 0; index < triangles.size(); ++index) {
       t = &triangles[index];
@@ -38,6 +76,9 @@ int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
     return kNothing;
   }
   int r = pointInTriangle(p, *t);
+  if (r != kNothing) return r;
+  t = walkTowards(p, t);
+  r = pointInTriangle(p, *t);
   if (r != kNothing) return r;
 
   // Breadth first over the neighbour links; a triangle counts as visited when its market equals
@@ -69,9 +110,11 @@ bool Triangulation::pointInCover(const Node& p) const {
   if (coverStart == nullptr) return false;
   if (samePlace(p, *coverStart)) return true;
   // The hull corners run from the front of cover to coverStart; the polygon closes back to the
-  // front. The nodes after coverStart are not hull corners.
+  // front. The nodes after coverStart are not hull corners. The point is inside when it is on
+  // the same side of every edge it is not in line with. A point in line with an edge but off it
+  // tells nothing: where hull corners lie on one line, it may lie on the next edge.
   const Node& front = nodes[cover.head];
-  int previous = -1;
+  int side = -1;
   for (NodeId id = cover.head;; id = nodes.next(id)) {
     const Node& e = nodes[id];
     const bool last = &e == coverStart;
@@ -79,8 +122,10 @@ bool Triangulation::pointInCover(const Node& p) const {
     if (samePlace(p, e)) return true;
     const int c = pointClassify(p, e, f);
     if (c == kBetween) return true;
-    if (previous >= 0 && c != previous) return false;
-    previous = c;
+    if (c == kLeft || c == kRight) {
+      if (side >= 0 && c != side) return false;
+      side = c;
+    }
     if (last) return true;
   }
 }

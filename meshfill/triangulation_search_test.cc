@@ -111,11 +111,53 @@ TEST(SearchTest, FirstSearchAfterTheMarkWrapsFindsEveryTriangle) {
   triangulation.currentMarket = UINT64_MAX - 1;
   std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(),
             &triangulation.triangles[0]);
+  // Points outside the hull stop the walk at the hull and are searched breadth-first, each
+  // with a new mark: the second one wraps it around.
+  for (const Node& p : {Node{-1e6, -1e6, 0}, Node{1e6, 1e6, 0}}) {
+    Triangle* outside = nullptr;
+    EXPECT_EQ(triangulation.searchTriangleForPoint(p, outside), kNothing);
+  }
   for (const Node& p : randomPoints(20, 4)) {
     Triangle* t = nullptr;
     EXPECT_EQ(triangulation.searchTriangleForPoint(p, t), scanAll(triangulation, p));
   }
   EXPECT_LT(triangulation.currentMarket, 100u);
+}
+
+TEST(ValueOfNodeTest, NodeOnASharedEdgeHasOneValueWhicheverTriangleIsFound) {
+  // Corners on a lattice with duplicates, so the midpoints of the edges are exact and lie on
+  // edges shared by two triangles. Other hints make the search meet the other triangle of the
+  // edge first; the value must agree to 1e-12 relative.
+  std::vector<Node> points;
+  for (int i = 0; i <= 8; ++i) {
+    for (int j = 0; j <= 8; ++j) {
+      points.push_back(Node{2.0 * i, 2.0 * j, 50 + 3 * std::sin(i * 0.7) * std::cos(j * 0.4)});
+    }
+  }
+  points.push_back(points[10]);
+  Triangulation triangulation;
+  built(triangulation, points);
+  std::vector<Node> midpoints;
+  for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+    const Triangle& triangle = triangulation.triangles[t];
+    for (int k = 0; k < 3; ++k) {
+      const Node& a = *triangle.nodes[k];
+      const Node& b = *triangle.nodes[(k + 1) % 3];
+      midpoints.push_back(Node{(a.x + b.x) / 2, (a.y + b.y) / 2, 0});
+    }
+  }
+  std::vector<double> asBuilt;
+  for (const Node& p : midpoints) asBuilt.push_back(triangulation.valueOfNode(p));
+  const std::size_t count = triangulation.triangles.size();
+  for (Triangle* hint : {&triangulation.triangles[0], &triangulation.triangles[count / 2],
+                         &triangulation.triangles[count - 1]}) {
+    std::fill(triangulation.cache.cells.begin(), triangulation.cache.cells.end(), hint);
+    for (std::size_t n = 0; n < midpoints.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << midpoints[n].x << "," << midpoints[n].y);
+      EXPECT_NEAR(triangulation.valueOfNode(midpoints[n]), asBuilt[n],
+                  1e-12 * std::abs(asBuilt[n]));
+    }
+  }
 }
 
 TEST(ValueOfNodeTest, CornersGiveTheirOwnValueAndOutsideGivesZero) {

@@ -49,12 +49,10 @@ Wide hullArea(const Triangulation& triangulation) {
     hull.push_back(node);
     if (node == triangulation.coverStart) break;
   }
+  // A fan from the first corner, so that coordinates far from the origin lose nothing.
   Wide sum = 0;
-  for (std::size_t i = 0; i < hull.size(); ++i) {
-    const Node& a = *hull[i];
-    const Node& b = *hull[(i + 1) % hull.size()];
-    sum += Wide{a.x} * b.y - Wide{b.x} * a.y;
-  }
+  for (std::size_t i = 1; i + 1 < hull.size(); ++i)
+    sum += doubledArea(*hull[0], *hull[i], *hull[i + 1]);
   return std::fabs(sum) / 2;
 }
 
@@ -76,19 +74,26 @@ void expectLinks(const Triangle& t, std::size_t index) {
 
 }  // namespace
 
-void expectValidTriangulation(const Triangulation& triangulation) {
-  Wide area = 0;
-  std::set<const Node*> corners;
+void expectConsistentLinks(const Triangulation& triangulation) {
   for (std::size_t index = 0; index < triangulation.triangles.size(); ++index) {
     const Triangle& t = triangulation.triangles[index];
     ASSERT_TRUE(t.nodes[0] != t.nodes[1] && t.nodes[1] != t.nodes[2] && t.nodes[0] != t.nodes[2])
         << "triangle " << index << " repeats a corner";
+    expectLinks(t, index);
+  }
+}
+
+void expectValidTriangulation(const Triangulation& triangulation, bool delaunay) {
+  expectConsistentLinks(triangulation);
+  Wide area = 0;
+  std::set<const Node*> corners;
+  for (std::size_t index = 0; index < triangulation.triangles.size(); ++index) {
+    const Triangle& t = triangulation.triangles[index];
     corners.insert(t.nodes, t.nodes + 3);
     area += std::fabs(doubledArea(*t.nodes[0], *t.nodes[1], *t.nodes[2])) / 2;
-    expectLinks(t, index);
     for (int k = 0; k < 3; ++k) {
       const Triangle* other = t.neighbours[k];
-      if (other == nullptr) continue;
+      if (other == nullptr || !delaunay) continue;
       for (const Node* q : other->nodes) {
         if (q == t.nodes[0] || q == t.nodes[1] || q == t.nodes[2]) continue;
         EXPECT_FALSE(strictlyInsideCircle(*t.nodes[0], *t.nodes[1], *t.nodes[2], *q))

@@ -122,4 +122,25 @@ std::string loadDataFile(const std::string& path, DataFile& file) {
   return "";
 }
 
+const DataFile* DataCache::get(const std::string& path, std::string& error) {
+  std::error_code failed;
+  const auto time = std::filesystem::last_write_time(path, failed);
+  const auto size = failed ? 0 : std::filesystem::file_size(path, failed);
+  if (failed) {
+    error = path + ": " + failed.message();
+    return nullptr;
+  }
+  const auto found = entries_.find(path);
+  if (found != entries_.end() && found->second.time == time && found->second.size == size) {
+    return &found->second.file;
+  }
+  Entry entry{time, size, DataFile{}};
+  error = loadDataFile(path, entry.file);
+  if (!error.empty()) {
+    entries_.erase(path);
+    return nullptr;
+  }
+  return &(entries_[path] = std::move(entry)).file;
+}
+
 }  // namespace obsserver

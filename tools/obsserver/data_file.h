@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,22 @@ struct DataFile {
 
 // Reads a data file. Returns an empty string, or "path:line: reason".
 std::string loadDataFile(const std::string& path, DataFile& file);
+
+// Keeps each parsed data file until it changes on disk (size or modification
+// time): a loader run asks for the same file eleven times, and a season's file
+// is large enough for parsing to dominate the answers.
+class DataCache {
+ public:
+  // The parsed file at path; nullptr with error set when it cannot be read.
+  const DataFile* get(const std::string& path, std::string& error);
+
+ private:
+  struct Entry {
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    DataFile file;
+  };
+  std::map<std::string, Entry> entries_;
+};
 
 }  // namespace obsserver

@@ -180,7 +180,8 @@ enum class Outcome { kContinue, kClose, kStop };
 
 class Session {
  public:
-  Session(int fd, const Options& options) : fd_(fd), options_(options) {}
+  Session(int fd, const Options& options, DataCache& cache)
+      : fd_(fd), options_(options), cache_(cache) {}
 
   Outcome run() {
     bool first = true;
@@ -314,7 +315,7 @@ class Session {
   }
 
   // 0, or the code that refuses the request; file holds the data when 0.
-  int load(const Request& request, DataFile& file) const {
+  int load(const Request& request, const DataFile*& file) {
     namespace fs = std::filesystem;
     fs::path directory;
     if (findDatabase(request.database, directory) != kAccepted) return kNoDatabase;
@@ -322,8 +323,9 @@ class Session {
     const fs::path path = directory / (request.file + ".txt");
     std::error_code ignored;
     if (!fs::is_regular_file(path, ignored)) return kNoFile;
-    const std::string error = loadDataFile(path.string(), file);
-    if (!error.empty()) {
+    std::string error;
+    file = cache_.get(path.string(), error);
+    if (file == nullptr) {
       std::cerr << "obsserver: " << error << std::endl;
       return kBadDataFile;
     }
@@ -389,7 +391,7 @@ class Session {
     }
     Request request;
     if (parseRequest(type, text, request) != Parse::kDone) return send(header(kBadRequest, 0));
-    DataFile file;
+    const DataFile* file = nullptr;
     switch (type) {
       case 1: {
         std::filesystem::path directory;
@@ -399,16 +401,16 @@ class Session {
       case 3: {
         const int code = load(request, file);
         if (code != kAccepted) return send(header(code, 0));
-        return sendBlock(type, occurrence, declarationText(file, file.maxRecords()));
+        return sendBlock(type, occurrence, declarationText(*file, file->maxRecords()));
       }
       case 4:
       case 7: {
         const int code = load(request, file);
         if (code != kAccepted) return send(header(code, 0));
-        const Term* term = file.find(static_cast<std::int32_t>(request.date),
+        const Term* term = file->find(static_cast<std::int32_t>(request.date),
                                      static_cast<std::int32_t>(request.hour));
         if (term == nullptr) return send(header(kNoTerm, 0));
-        return sendBlock(type, occurrence, fileBlock(file, *term, type, occurrence));
+        return sendBlock(type, occurrence, fileBlock(*file, *term, type, occurrence));
       }
       default:
         return send(header(kBadRequest, 0));
@@ -417,6 +419,7 @@ class Session {
 
   int fd_;
   const Options& options_;
+  DataCache& cache_;
   int messages_ = 0;
   std::map<int, int> occurrences_;
 };
@@ -447,6 +450,7 @@ int runServer(const Options& options) {
   std::printf("port %d\n", ntohs(address.sin_port));
   std::fflush(stdout);
 
+  DataCache cache;
   for (;;) {
     const Ready ready = waitFd(listener, POLLIN, -1);
     if (ready == Ready::kStop) break;
@@ -454,7 +458,7 @@ int runServer(const Options& options) {
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     if (options.pieceDelayUs >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const Outcome outcome = Session(fd, options).run();
+    const Outcome outcome = Session(fd, options, cache).run();
     ::close(fd);
     if (outcome == Outcome::kStop) break;
   }

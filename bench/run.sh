@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Benchmark of meshfill against its peers (a CGAL program, scipy's griddata) and against the
+# floor (reading the inputs and writing the output only). Generates seeded workloads, builds
+# what it needs, runs each tool REPS times alternating between the tools, and writes
+# bench/RESULTS.md with medians, ratios, peak memory and a log-log plot of time against n.
+# Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run)
+# It writes bench/out/table.md and bench/growth.png; bench/RESULTS.md quotes them.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+out=$here/out
+data=$out/data
+reps=${REPS:-3}
+sizes=${SIZES:-"10000 100000 1000000"}
+limit=${LIMIT:-60}  # seconds before a run is given up
+py=/usr/bin/python3
+
+bash "$root/tools/ensure-packages.sh" libcgal-dev libgmp-dev libmpfr-dev python3-scipy python3-numpy python3-matplotlib
+mkdir -p "$out" "$data"
+cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+ninja -C "$out/build" meshfill >/dev/null
+# The peer is a tool of the benchmark only, built on its own command line.
+[ "$out/cgal_fill" -nt "$here/cgal_fill.cc" ] ||
+  g++ -O2 -std=c++20 -DNDEBUG "$here/cgal_fill.cc" -o "$out/cgal_fill" -lgmp -lmpfr
+
+gen() { [ -f "$data/$1-$2.grid" ] || "$py" "$here/gen.py" "$1" "$2" "$data"; }
+
+meshfill=$out/build/meshfill/meshfill
+results=$out/times.tsv
+echo -e "case\tn\ttool\trep\tseconds\tkb\tstatus" > "$results"
+
+# run CASE N TOOL REP: one whole-process run, wall time and peak memory from GNU time.
+run() {
+  local kind=$1 n=$2 tool=$3 rep=$4 eps=1e9
+  local src=$data/$kind-$n.src grid=$data/$kind-$n.grid dst=$out/dst-$tool.out
+  [ "$kind" = refine ] && eps=20  # 1/50 of the extent
+  local cmd
+  case $tool in
+    meshfill) cmd=("$meshfill" "$src" "$grid" "$dst" "$eps") ;;
+    cgal) cmd=("$out/cgal_fill" "$src" "$grid" "$dst") ;;
+    scipy) cmd=("$py" "$here/scipy_fill.py" "$src" "$grid" "$dst") ;;
+    floor) cmd=("$out/cgal_fill" --floor "$src" "$grid" "$dst") ;;
+  esac
+  local status=ok
+  /usr/bin/time -f "%e %M" -o "$out/time.txt" timeout "$limit" "${cmd[@]}" >/dev/null 2>&1 || status=fail
+  [ "$status" = ok ] || { echo "$limit 0" > "$out/time.txt"; status=timeout; }
+  read -r secs kb < "$out/time.txt"
+  echo -e "$kind\t$n\t$tool\t$rep\t$secs\t$kb\t$status" | tee -a "$results"
+  [ "$status" = ok ]
+}
+
+# series KIND "TOOLS": every size, the tools alternating within each repetition; a tool that
+# timed out is not run again on that case nor on larger ones.
+series() {
+  local kind=$1 tools=$2 series_sizes=${3:-$sizes} n rep tool
+  declare -A dead=()
+  for n in $series_sizes; do
+    gen "$kind" "$n"
+    for rep in $(seq 1 "$reps"); do
+      for tool in $tools; do
+        [ -z "${dead[$tool]:-}" ] || continue
+        run "$kind" "$n" "$tool" "$rep" || dead[$tool]=1
+      done
+    done
+  done
+}
+
+series uniform "floor meshfill cgal scipy"
+series clustered "meshfill cgal scipy" 100000
+series unit "meshfill cgal"
+series lattice "meshfill cgal"
+series circle "meshfill cgal" "10000 100000"
+series refine "meshfill"
+rm -f "$out"/dst-*.out "$out/time.txt"
+
+"$py" "$here/report.py" "$results" "$out/table.md" "$here/growth.png"
+echo ">>> wrote bench/RESULTS.md and bench/growth.png"

@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The whole job on the bundled season, in one command:
+#   installs what is missing, builds in Release, serves the sample reports on a
+#   loopback port, runs db2baru and barucalc for every term, interpolates the
+#   last term's snow water equivalent onto a grid with meshfill and draws a map
+#   and a time series.
+#
+# Usage: bash tools/demo/demo.sh [SAMPLE_DIR]
+#   SAMPLE_DIR  a folder with stations.txt and obs/SHOT/SYNOP{MAK,DOP}.txt
+#               (default: examples)
+# Environment: RUN_DIR (default: run), BUILD_DIR (default: build-release).
+# Everything the run writes goes to RUN_DIR, which is emptied first, so the
+# command can be repeated at will.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$ROOT"
+SAMPLE=${1:-examples}
+RUN=${RUN_DIR:-run}
+BUILD=${BUILD_DIR:-build-release}
+# Debian's interpreter: that is where python3-matplotlib installs.
+PY=/usr/bin/python3
+HERE=$ROOT/tools/demo
+# The loader steps back through the 24 hours before a term in local time; the
+# sample's terms are UTC.
+export TZ=UTC
+
+started=$(date +%s)
+say() { printf '\n=== %s\n' "$*"; }
+die() { printf 'demo: %s\n' "$*" >&2; exit 1; }
+
+[ -f "$SAMPLE/stations.txt" ] || die "no $SAMPLE/stations.txt"
+[ -f "$SAMPLE/obs/SHOT/SYNOPMAK.txt" ] || die "no $SAMPLE/obs/SHOT/SYNOPMAK.txt"
+SAMPLE=$(cd "$SAMPLE" && pwd)
+
+say "Installing missing packages"
+bash tools/ensure-packages.sh g++ cmake ninja-build python3 python3-matplotlib
+
+say "Building (Release) in $BUILD"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$BUILD" -j "$(nproc)"
+
+find_program() {
+  local dir found
+  dir=$(cd "$BUILD" && pwd)
+  found=$(find "$dir" -path '*/CMakeFiles' -prune -o -type f -name "$1" -perm -u+x -print -quit)
+  [ -n "$found" ] || die "the build made no '$1'"
+  printf '%s\n' "$found"
+}
+DB2BARU=$(find_program db2baru)
+BARUCALC=$(find_program barucalc)
+MESHFILL=$(find_program meshfill)
+OBSSERVER=$(find_program obsserver)
+
+say "Preparing $RUN"
+rm -rf "$RUN"
+mkdir -p "$RUN/input" "$RUN/results" "$RUN/logs"
+RUN=$(cd "$RUN" && pwd)
+cp "$SAMPLE/stations.txt" "$RUN/stations.txt"
+# The loader reads the first STATIONSCOUNT stations after the header line.
+stations=$(awk 'NR > 1 && NF >= 3' "$RUN/stations.txt" | wc -l)
+[ "$stations" -gt 0 ] || die "no station in $SAMPLE/stations.txt"
+
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=""
+}
+trap stop_server EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+say "Starting the observation server"
+"$OBSSERVER" --data "$SAMPLE/obs" --port 0 >"$RUN/logs/obsserver.out" 2>"$RUN/logs/obsserver.err" &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port=$(awk '$1 == "port" { print $2; exit }' "$RUN/logs/obsserver.out")
+  [ -n "$port" ] && break
+  kill -0 "$server_pid" 2>/dev/null || die "the server stopped: $(cat "$RUN/logs/obsserver.err")"
+  sleep 0.1
+done
+[ -n "$port" ] || die "the server printed no port within 10 s"
+echo "serving $SAMPLE/obs on 127.0.0.1:$port"
+
+# Terms: every 3 hours from 00 of the second day of the sample to 21 of its
+# last day, so that each term has the 24 hours of reports it needs.
+read -r first_day last_day < <(awk '$1 == "term" { if (!f) f = $2; l = $2 } END { print f, l }' \
+  "$SAMPLE/obs/SHOT/SYNOPMAK.txt")
+[ -n "$first_day" ] || die "no term in $SAMPLE/obs/SHOT/SYNOPMAK.txt"
+day=$(date -u -d "$first_day + 1 day" +%Y%m%d)
+
+# Runs a command with its output appended to a log; on failure shows the end
+# of the log and stops the demo with the command's exit status in the message.
+run_logged() {   # log description command...
+  local log=$1 what=$2 status=0
+  shift 2
+  "$@" >>"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 5 "$log" >&2
+    die "$what failed with exit status $status (log: $log)"
+  fi
+}
+
+say "Running db2baru and barucalc for every term"
+cd "$RUN"
+terms=0
+first=""
+last=""
+while [ "$day" -le "$last_day" ]; do
+  for hour in 0 3 6 9 12 15 18 21; do
+    stamp=$(printf '%s%02d' "$day" "$hour")
+    y=${day:0:4}; m=$((10#${day:4:2})); d=$((10#${day:6:2}))
+    cat >"$RUN/db2baru.nl" <<EOF
+&DB2BARU
+  YEAR = $y, MONTH = $m, DAY = $d, HOUR = $hour,
+  STATIONSCOUNT = $stations,
+  DBNAME = 'SHOT', DBHOST = '127.0.0.1', DBPORT = $port, DBCODE = 1,
+  FILENAME_STATIONSLONLAT = 'stations.txt',
+  FILENAME_BARUIN = 'input/$stamp.txt'
+/
+EOF
+    cat >"$RUN/barucalc.nl" <<EOF
+&BARUCALC
+  POINTSCOUNT = $stations, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 4,
+  YEAR = $y, MONTH = $m, DAY = $d, HOUR = $hour,
+  FILENAME_HISTORY = 'history.bin',
+  FILENAME_BARUIN = 'input/$stamp.txt',
+  FILENAME_BARURESULT = 'results/$stamp.txt',
+  FILENAME_SATELLITEDATA = 'no-satellite-data.txt'
+/
+EOF
+    printf '\n##### %s\n' "$stamp" >>"$RUN/logs/db2baru.log"
+    printf '\n##### %s\n' "$stamp" >>"$RUN/logs/barucalc.log"
+    run_logged "$RUN/logs/db2baru.log" "db2baru for $stamp" "$DB2BARU"
+    run_logged "$RUN/logs/barucalc.log" "barucalc for $stamp" "$BARUCALC"
+    terms=$((terms + 1))
+    first=${first:-$stamp}
+    last=$stamp
+  done
+  printf '%s: 8 terms done\n' "$day"
+  day=$(date -u -d "$day + 1 day" +%Y%m%d)
+done
+[ "$terms" -gt 0 ] || die "the sample covers less than two days"
+stop_server
+
+say "Interpolating the snow water equivalent of $last onto a grid"
+$PY "$HERE/cut_points.py" "$RUN/results/$last.txt" "$RUN/points.txt" --input "$RUN/input/$last.txt" \
+  | sed 's/$/ points/'
+$PY "$HERE/make_grid.py" "$RUN/grid.txt" --around "$RUN/stations.txt" --step 0.1
+run_logged "$RUN/logs/meshfill.log" "meshfill" \
+  "$MESHFILL" "$RUN/points.txt" "$RUN/grid.txt" "$RUN/grid_swe.txt" 0.5
+
+say "Drawing"
+title="Snow water equivalent, $(date -u -d "${last:0:8} ${last:8:2}:00" '+%d %B %Y %H UTC') ($stations stations)"
+$PY "$HERE/render_map.py" "$RUN/grid_swe.txt" "$RUN/results/$last.txt" "$RUN/stations.txt" \
+  "$RUN/swe_map.png" --points "$RUN/points.txt" --title "$title"
+picked=$($PY "$HERE/render_series.py" "$RUN" "$RUN/stations.txt" "$RUN/swe_series.png")
+
+elapsed=$(( $(date +%s) - started ))
+cat <<EOF
+
+Done in ${elapsed} s: $terms terms, $first to $last.
+  map of the last term ($last):    $RUN/swe_map.png
+  SWE and depth over time:         $RUN/swe_series.png   (stations $picked)
+  result file of every term:       $RUN/results/YYYYMMDDHH.txt
+  model input of every term:       $RUN/input/YYYYMMDDHH.txt
+  gridded SWE (x, y, value lines): $RUN/grid_swe.txt
+  program logs:                    $RUN/logs/
+EOF
