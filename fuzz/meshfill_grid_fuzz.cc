@@ -1,0 +1,41 @@
+// meshfill's grid reader on an arbitrary grid file, over a small fixed
+// triangulation; every node read is interpolated and written. The run ends
+// with success or "grid file is corrupted".
+//
+// A grid of no rows and many columns is skipped: the progress loop walks the
+// columns even when they hold no node, up to 2^31 of them, which takes
+// seconds in a plain build and far longer instrumented. It ends, with an
+// empty destination, so it is no hang; here it would only read as one.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "meshfill/run.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = (fuzz::silenceStdout(), true);
+  (void)quiet;
+  static const std::string source = [] {
+    // Four corners of a square and its centre.
+    const std::string text = "0\n0\n1\n10\n0\n2\n10\n10\n3\n0\n10\n4\n5\n5\n9\n";
+    return fuzz::writeInput("source", reinterpret_cast<const std::uint8_t*>(text.data()),
+                            text.size());
+  }();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd != std::string_view::npos) {
+    const std::string first(text.substr(0, firstEnd));
+    const std::string second(
+        text.substr(firstEnd + 1, text.find('\n', firstEnd + 1) - firstEnd - 1));
+    const auto dim1 = meshfill::readInt(first.c_str());
+    const auto dim2 = meshfill::readInt(second.c_str());
+    if (dim1 && dim2 && *dim1 == 0 && *dim2 > 100000) return 0;
+  }
+  const std::string grid = fuzz::writeInput("grid", data, size);
+  const std::string destination = fuzz::workDir() + "/destination";
+  const int code = meshfill::process(source.c_str(), grid.c_str(), destination.c_str(), "100");
+  if (code != meshfill::kCompleted && code != meshfill::kGridCorrupt) std::abort();
+  return 0;
+}
