@@ -2,8 +2,10 @@
 // the triangles may hold references to nodes and to one another for their whole life.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -25,10 +27,28 @@ class StableStore {
     return chunks[index >> kChunkBits][index & kChunkMask];
   }
 
+  // The index of an element of this store, in O(log number of chunks).
+  std::size_t indexOf(const T* element) const {
+    const std::less<const T*> before;
+    auto above = std::upper_bound(
+        byAddress.begin(), byAddress.end(), element,
+        [&](const T* e, const ChunkStart& chunk) { return before(e, chunk.first); });
+    if (above == byAddress.begin()) return count;
+    const ChunkStart& chunk = *(above - 1);
+    if (!before(element, chunk.first + kChunkSize)) return count;
+    return (chunk.number << kChunkBits) + static_cast<std::size_t>(element - chunk.first);
+  }
+
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
     if ((count >> kChunkBits) == chunks.size()) {
       chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
+      const ChunkStart chunk{chunks.back().get(), chunks.size() - 1};
+      byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), chunk,
+                                        [](const ChunkStart& a, const ChunkStart& b) {
+                                          return std::less<const T*>()(a.first, b.first);
+                                        }),
+                       chunk);
     }
     T& slot = (*this)[count];
     slot = value;
@@ -41,7 +61,13 @@ class StableStore {
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkSize - 1;
 
+  struct ChunkStart {
+    const T* first;
+    std::size_t number;
+  };
+
   std::vector<std::unique_ptr<T[]>> chunks;
+  std::vector<ChunkStart> byAddress;  // the chunks sorted by address, for indexOf
   std::size_t count = 0;
 };
 

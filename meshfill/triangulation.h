@@ -149,6 +149,18 @@ class Triangulation {
   // where the walk stops: one that holds the point, or where rounding, a triangle of zero area
   // or the hull stopped it.
   Triangle* walkTowards(const Node& p, Triangle* t) const;
+  // Breadth first over the neighbour links from t, which does not hold the point; the code of
+  // pointInTriangle for the first triangle that holds it (stored in t), kNothing if none does.
+  int searchBreadthFirst(const Node& p, Triangle*& t);
+  // For a point the search found in t (code kDone): when p lies on an edge of t or t has zero
+  // area, other triangles next to t may hold p too; of all that do, the first in the list of
+  // triangles among those with area (or, when none has area, among all) takes the point (stored
+  // in t, its code returned). When one of them has a corner at
+  // the place of p (a zero-area triangle can hold a corner inside its span), p is a copy of
+  // that corner: kOnCorner. So where a point goes never
+  // depends on the hints of the search, and on cocircular points (a regular lattice) the
+  // triangulation does not change with them.
+  int firstHoldingTriangle(const Node& p, Triangle*& t);
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);
 

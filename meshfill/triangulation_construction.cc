@@ -193,7 +193,9 @@ int Triangulation::addRemainingTriangles() {
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t k = j + static_cast<std::size_t>(std::rand()) % (n - j);
     const NodeId p = remaining[k];
-    if (searchTriangleForPoint(nodes[p], hint) == kDone) {
+    int r = searchTriangleForPoint(nodes[p], hint);
+    if (r == kDone) r = firstHoldingTriangle(nodes[p], hint);
+    if (r == kDone) {
       nodes.unlink(points, p);
       nodes.pushBack(cover, p);
       cache.bulking();

@@ -208,6 +208,48 @@ TEST(BuildTest, SameInputGivesTheSameTriangulation) {
   EXPECT_EQ(places(first.coverInOrder()), places(second.coverInOrder()));
 }
 
+TEST(BuildTest, PointsOnEdgesGoWhereverTheSearchHintsPoint) {
+  // A point inserted exactly on an edge may go to either triangle, and on cocircular points that
+  // choice decides later diagonals. It must not depend on where the search started: a cache sized
+  // beforehand for a tiny corner of the plane (init keeps the first sizing) sends every search
+  // from elsewhere, and the triangles must still come out the same, in the same order.
+  for (int copies : {1, 2}) {
+    std::vector<Node> lattice;
+    for (int i = 0; i < 30; ++i) {
+      for (int j = 0; j < 30; ++j) lattice.push_back(Node{i * 3.0, j * 3.0, double(i * j % 7)});
+    }
+    if (copies == 2) lattice.insert(lattice.end(), lattice.begin(), lattice.begin() + 200);
+    Triangulation usual, misled;
+    addAll(usual, lattice);
+    addAll(misled, lattice);
+    usual.build();
+    ASSERT_EQ(misled.cache.init(4, 80.0, 81.0, 0.0, 1.0), 0);
+    misled.build();
+    expectValidTriangulation(misled);
+    EXPECT_EQ(trianglePlaces(usual), trianglePlaces(misled)) << copies;
+  }
+}
+
+TEST(BuildTest, EveryPointOnTheHullBorderShapesTheSurfaceAlongIt) {
+  // Points on a hull edge are inserted after the hull is triangulated; each leaves a triangle of
+  // zero area along the border, which also holds the later points between its ends. A point
+  // given to such a triangle would be a corner of no triangle with area, and the surface along
+  // the border would pass it by.
+  std::vector<Node> points;
+  for (int x = 0; x <= 20; ++x) points.push_back(Node{double(x), 0.0, double(x * x)});
+  for (const Node& corner : {Node{0, 20, 0}, Node{20, 20, 0}, Node{7, 9, 0}, Node{13, 5, 0}}) {
+    points.push_back(corner);
+  }
+  Triangulation triangulation;
+  addAll(triangulation, points);
+  triangulation.build();
+  expectValidTriangulation(triangulation);
+  for (int x = 0; x < 20; ++x) {
+    const double between = (x * x + (x + 1) * (x + 1)) / 2.0;
+    EXPECT_NEAR(triangulation.valueOfNode(Node{x + 0.5, 0.0, 0}), between, 1e-9) << x;
+  }
+}
+
 TEST(MarketTest, WrapAroundClearsEveryMark) {
   Triangulation triangulation;
   addAll(triangulation, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {1, 1, 0}});

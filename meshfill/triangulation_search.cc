@@ -81,8 +81,12 @@ int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
   r = pointInTriangle(p, *t);
   if (r != kNothing) return r;
 
-  // Breadth first over the neighbour links; a triangle counts as visited when its market equals
-  // currentMarket, so nothing needs clearing between searches. Empty links are not queued.
+  return searchBreadthFirst(p, t);
+}
+
+int Triangulation::searchBreadthFirst(const Node& p, Triangle*& t) {
+  // A triangle counts as visited when its market equals currentMarket, so nothing needs
+  // clearing between searches. Empty links are not queued.
   updateCurrentMarket();
   t->market = currentMarket;
   searchQueue.clear();
@@ -95,7 +99,7 @@ int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
     if (to->market == currentMarket) continue;
     to->market = currentMarket;
     t = to;
-    r = pointInTriangle(p, *to);
+    const int r = pointInTriangle(p, *to);
     if (r != kNothing) return r;
     for (Triangle* neighbour : to->neighbours) {
       if (neighbour != nullptr && neighbour != pair.first) {
@@ -104,6 +108,60 @@ int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
     }
   }
   return kNothing;
+}
+
+namespace {
+
+// True when p lies on an edge of t (not at a corner) or t has zero area: then another triangle
+// may hold p as well.
+bool mayHaveTwin(const Node& p, const Triangle& t) {
+  const Node& v0 = *t.nodes[0];
+  const Node& v1 = *t.nodes[1];
+  const Node& v2 = *t.nodes[2];
+  return orientation(v0, v1, v2) == 0.0 || pointClassify(p, v0, v1) == kBetween ||
+         pointClassify(p, v1, v2) == kBetween || pointClassify(p, v2, v0) == kBetween;
+}
+
+}  // namespace
+
+int Triangulation::firstHoldingTriangle(const Node& p, Triangle*& t) {
+  if (!mayHaveTwin(p, *t)) return kDone;
+  // The triangles that hold p are connected through their links: flood over them. A triangle
+  // with area goes before one without: a point given to a triangle of zero area would become a
+  // corner of no triangle with area, and the surface would pass it by.
+  const auto flat = [](const Triangle& holder) {
+    return orientation(*holder.nodes[0], *holder.nodes[1], *holder.nodes[2]) == 0.0;
+  };
+  updateCurrentMarket();
+  t->market = currentMarket;
+  Triangle* first = t;
+  bool firstFlat = flat(*t);
+  std::size_t firstIndex = triangles.indexOf(t);
+  searchQueue.clear();
+  searchQueue.push_back(TrianglesPair{nullptr, t});
+  for (std::size_t head = 0; head < searchQueue.size(); ++head) {
+    Triangle* holder = searchQueue[head].second;
+    for (Triangle* neighbour : holder->neighbours) {
+      if (neighbour == nullptr || neighbour->market == currentMarket) continue;
+      neighbour->market = currentMarket;
+      const int r = pointInTriangle(p, *neighbour);
+      if (r == kNothing) continue;
+      if (r == kOnCorner) {
+        t = neighbour;
+        return kOnCorner;
+      }
+      searchQueue.push_back(TrianglesPair{holder, neighbour});
+      const bool neighbourFlat = flat(*neighbour);
+      const std::size_t index = triangles.indexOf(neighbour);
+      if (neighbourFlat < firstFlat || (neighbourFlat == firstFlat && index < firstIndex)) {
+        first = neighbour;
+        firstFlat = neighbourFlat;
+        firstIndex = index;
+      }
+    }
+  }
+  t = first;
+  return pointInTriangle(p, *t);
 }
 
 bool Triangulation::pointInCover(const Node& p) const {
@@ -186,7 +244,8 @@ double Triangulation::interpolateInTriangle(const Node& p, const Triangle& t) {
 double Triangulation::valueOfNode(const Node& p) {
   if (!hullHasArea || !pointInCover(p)) return 0.0;
   Triangle* t = nullptr;
-  const int r = searchTriangleForPoint(p, t);
+  int r = searchTriangleForPoint(p, t);
+  if (r == kDone) r = firstHoldingTriangle(p, t);
   if (r == kNothing) return 0.0;
   if (r == kOnCorner) {
     double value = 0.0;
