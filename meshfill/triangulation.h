@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "meshfill/edge_set.h"
+#include "meshfill/hull_fan.h"
 #include "meshfill/node.h"
 #include "meshfill/searchcache.h"
 #include "meshfill/stable_store.h"
@@ -137,6 +138,8 @@ class Triangulation {
   StableStore<Triangle> triangles;
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0, zMin = 0.0, zMax = 0.0;  // of the hull
   Node* coverStart = nullptr;  // the hull corner where the walk began, the last hull corner
+  HullFan coverFan;            // the hull corners as a fan, for a quick cover test
+  std::size_t walkGuideFrom = 64;  // candidates from which the hull walk takes a guide
   SearchCache cache;
   std::deque<TrianglesPair> pairs;  // edges waiting for the Delaunay check
   std::uint64_t currentMarket = 0;

@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "meshfill/angle.h"
+#include "meshfill/hull_walk_guide.h"
 #include "meshfill/pointclassify.h"
 #include "meshfill/triangulation.h"
 
@@ -117,38 +119,79 @@ int Triangulation::buildCover() {
   const std::vector<bool> skip = deepInside(nodes, points);
   nodes.unlink(points, start);
   nodes.pushFront(cover, start);
+  std::vector<NodeId> candidates;
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    if (!skip[id]) candidates.push_back(id);
+  }
+  // With few candidates, weighing them all at each step costs less than the guide.
+  std::optional<HullWalkGuide> guide;
+  if (candidates.size() >= walkGuideFrom) guide.emplace(nodes, candidates, start);
+  std::vector<bool> taken(nodes.size(), false);
 
   // Gift wrapping: the walk goes round clockwise, always to the point that needs the smallest
   // clockwise turn; ties go to the point farthest from the start. Each corner is put in front,
   // so cover reads counter-clockwise.
   for (;;) {
-    const Node& f = nodes[cover.head];
+    const NodeId here = cover.head;
+    const Node& f = nodes[here];
     const Node* g = cover.count >= 2 ? &nodes[nodes.next(cover.head)] : nullptr;
     // From the start, the walk goes on as if it had arrived heading in the -x direction.
     const Node before = g != nullptr ? *g : Node{f.x + 10, f.y, 0};
-    NodeId best = start;
-    double bestAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
+    const double startAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
     const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
-    for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
-      if (skip[id]) continue;
+    NodeId best = start;
+    double bestAngle = startAngle;
+    const auto weigh = [&](NodeId id) {
       const Node& e = nodes[id];
       // From the start the walk first runs left along the bottom row, if there are points
-      // there, passing some of them by. When it comes back along the bottom row from the right,
-      // those it passed line up with the start, beyond it, and would win the tie with the start
-      // (being farther from it): the walk would go on from them into the inside. They lie on
-      // hull edges and are inserted later; copies of the start are never taken.
-      if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) continue;
+      // there, passing some of them by. When it comes back along the bottom row from the
+      // right, those it passed line up with the start, beyond it, and would win the tie with
+      // the start (being farther from it): the walk would go on from them into the inside.
+      // They lie on hull edges and are inserted later; copies of the start are never taken.
+      if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) return;
       const double d = angle(before, f, e);
       if (bestAngle > d) {
         best = id;
         bestAngle = d;
       }
       if (bestAngle == d && squaredDistance(e, s) >= squaredDistance(nodes[best], s)) best = id;
+    };
+    // At a corner of the guide's hull, the winner is the next corner of that hull unless
+    // rounding lets another point come close: only the points in front of the nearby hull edges
+    // can, and when one comes within a hair of the winner, or the winner is not that corner,
+    // the step weighs every candidate after all.
+    bool decided = false;
+    if (guide && guide->isCorner(here)) {
+      const std::vector<NodeId>& near = guide->near(here);
+      for (NodeId id : near) {
+        if (!taken[id]) weigh(id);
+      }
+      decided = best == guide->nextClockwise(here);
+      for (std::size_t i = 0; decided && i < near.size(); ++i) {
+        const NodeId id = near[i];
+        if (taken[id] || id == best) continue;
+        decided = !(std::abs(angle(before, f, nodes[id]) - bestAngle) <= 1e-7);
+      }
+      if (best != start && decided) decided = !(std::abs(startAngle - bestAngle) <= 1e-7);
+    }
+    if (!decided) {
+      best = start;
+      bestAngle = startAngle;
+      for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+        if (!skip[id]) weigh(id);
+      }
     }
     if (best == start) {
       coverStart = &s;
+      std::vector<const Node*> corners;
+      for (NodeId id = cover.head;; id = nodes.next(id)) {
+        corners.push_back(&nodes[id]);
+        if (id == start) break;
+      }
+      coverFan.build(corners);
       return kDone;
     }
+    taken[best] = true;
     addHullCorner(best);
   }
 }

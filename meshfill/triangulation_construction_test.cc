@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -247,6 +250,59 @@ TEST(BuildTest, EveryPointOnTheHullBorderShapesTheSurfaceAlongIt) {
   for (int x = 0; x < 20; ++x) {
     const double between = (x * x + (x + 1) * (x + 1)) / 2.0;
     EXPECT_NEAR(triangulation.valueOfNode(Node{x + 0.5, 0.0, 0}), between, 1e-9) << x;
+  }
+}
+
+// The hull corners in cover order with their values (which of two copies became the corner).
+std::vector<std::vector<double>> hullWithValues(const std::vector<Node>& points,
+                                                std::size_t guideFrom) {
+  Triangulation triangulation;
+  triangulation.walkGuideFrom = guideFrom;
+  addAll(triangulation, points);
+  triangulation.buildCover();
+  std::vector<std::vector<double>> result;
+  for (const Node* node : triangulation.coverInOrder()) result.push_back({node->x, node->y, node->z});
+  return result;
+}
+
+TEST(BuildTest, GuidedHullWalkTakesTheSameCornersAsTheFullWalk) {
+  constexpr double kPi = 3.14159265358979323846;
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<std::pair<const char*, std::vector<Node>>> cases;
+  std::vector<Node> circle;  // every point a corner, some angles very close together
+  for (int i = 0; i < 3000; ++i) {
+    const double a = i < 20 ? 1.0 + i * 1e-9 : 2 * kPi * unit(random);
+    circle.push_back(Node{500 + 500 * std::cos(a), 500 + 500 * std::sin(a), double(i)});
+  }
+  cases.push_back({"circle", circle});
+  std::vector<Node> withInside = circle;
+  for (int i = 0; i < 3000; ++i) {
+    withInside.push_back(Node{250 + 500 * unit(random), 250 + 500 * unit(random), 0});
+  }
+  withInside.push_back(circle[7]);  // a copy of a corner, with its own value
+  withInside.back().z = -1;
+  cases.push_back({"circle with inside points and a copy", withInside});
+  std::vector<Node> polygon;  // corners of a regular polygon and points along its edges
+  for (int k = 0; k < 200; ++k) {
+    const double a = 2 * kPi * k / 200, b = 2 * kPi * (k + 1) / 200;
+    for (int j = 0; j < 5; ++j) {
+      const double t = j / 5.0;
+      polygon.push_back(Node{(1 - t) * std::cos(a) + t * std::cos(b),
+                             (1 - t) * std::sin(a) + t * std::sin(b), double(k)});
+    }
+  }
+  cases.push_back({"polygon with points on its edges", polygon});
+  std::vector<Node> square;  // a lattice: long runs of points in line on the border
+  for (int i = 0; i < 40; ++i) {
+    for (int j = 0; j < 40; ++j) square.push_back(Node{i * 0.1, j * 0.1, double(i + j)});
+  }
+  cases.push_back({"lattice", square});
+  std::vector<Node> uniform;
+  for (int i = 0; i < 20000; ++i) uniform.push_back(Node{unit(random), unit(random), double(i)});
+  cases.push_back({"uniform", uniform});
+  for (const auto& [name, points] : cases) {
+    EXPECT_EQ(hullWithValues(points, 64), hullWithValues(points, SIZE_MAX)) << name;
   }
 }
 

@@ -167,6 +167,18 @@ int Triangulation::firstHoldingTriangle(const Node& p, Triangle*& t) {
 bool Triangulation::pointInCover(const Node& p) const {
   if (coverStart == nullptr) return false;
   if (samePlace(p, *coverStart)) return true;
+  if (coverFan.usable()) {
+    // The hull is convex: clearly outside one edge is outside; clearly inside the edge in front
+    // and the two next to it (the wedge found may be one off) is inside. Only points within
+    // rounding of the border go through the full test.
+    const std::size_t n = coverFan.size();
+    const std::size_t i = coverFan.wedgeOf(p.x, p.y);
+    const int side = coverFan.clearSide(p, i);
+    if (side < 0) return false;
+    if (side > 0 && coverFan.clearSide(p, i + n - 1) > 0 && coverFan.clearSide(p, i + 1) > 0) {
+      return true;
+    }
+  }
   // The hull corners run from the front of cover to coverStart; the polygon closes back to the
   // front. The nodes after coverStart are not hull corners. The point is inside when it is on
   // the same side of every edge it is not in line with. A point in line with an edge but off it

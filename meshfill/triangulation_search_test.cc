@@ -70,6 +70,47 @@ TEST(PointInCoverTest, HullBoundaryCountsAsInside) {
   }
 }
 
+TEST(PointInCoverTest, QuickTestAgreesWithTheFullPassNearAndOnTheBorder) {
+  // Many corners on a circle and a lattice polygon with corners in line; the queries sit on
+  // corners, on edges, a hair inside and outside them, and spread over and around the hull.
+  constexpr double kPi = 3.14159265358979323846;
+  std::vector<std::vector<Node>> shapes(2);
+  for (int i = 0; i < 2000; ++i) {
+    const double a = 2 * kPi * i / 2000;
+    shapes[0].push_back(Node{3 + 2 * std::cos(a), -1 + 2 * std::sin(a), 0});
+  }
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j) shapes[1].push_back(Node{i * 0.5, j * 0.5, 0});
+  }
+  for (const std::vector<Node>& points : shapes) {
+    Triangulation triangulation;
+    built(triangulation, points);
+    ASSERT_TRUE(triangulation.coverFan.usable());
+    std::vector<Node> queries;
+    const std::vector<const Node*> corners = triangulation.coverInOrder();
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+      const Node& a = *corners[i];
+      const Node& b = *corners[i + 1];
+      for (double t : {0.0, 0.5, 1e-12, 1 - 1e-12}) {
+        const Node on{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), 0};
+        for (double d : {0.0, 1e-15, -1e-15, 1e-9, -1e-9}) {
+          queries.push_back(Node{on.x + d * (b.y - a.y), on.y - d * (b.x - a.x), 0});
+        }
+      }
+    }
+    for (int i = -20; i <= 40; ++i) {
+      for (int j = -40; j <= 40; ++j) queries.push_back(Node{i * 0.17, j * 0.13, 0});
+    }
+    std::vector<bool> quick;
+    for (const Node& q : queries) quick.push_back(triangulation.pointInCover(q));
+    triangulation.coverFan = HullFan{};  // back to the full pass
+    for (std::size_t k = 0; k < queries.size(); ++k) {
+      EXPECT_EQ(quick[k], triangulation.pointInCover(queries[k]))
+          << queries[k].x << " " << queries[k].y;
+    }
+  }
+}
+
 // The code a scan over all triangles gives.
 int scanAll(const Triangulation& triangulation, const Node& p) {
   for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {

@@ -1,0 +1,76 @@
+#include "meshfill/hull_fan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace meshfill {
+
+int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
+  const double abx = b.x - a.x, aby = b.y - a.y;
+  const double apx = p.x - a.x, apy = p.y - a.y;
+  const double cross = abx * apy - apx * aby;
+  // The differences carry an error of a few units in the last place of the coordinates, the
+  // products and the difference of the products a few of their own; the margin is far above
+  // both.
+  const double ab = std::abs(abx) + std::abs(aby);
+  const double ap = std::abs(apx) + std::abs(apy);
+  const double magnitude = std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y),
+                                     std::abs(p.x), std::abs(p.y)});
+  const double margin = 1e-12 * (ab * ap + magnitude * (ab + ap));
+  if (!std::isfinite(cross) || !std::isfinite(margin)) return 0;
+  if (cross > margin) return 1;
+  if (cross < -margin) return -1;
+  return 0;
+}
+
+void HullFan::build(const std::vector<const Node*>& input) {
+  corners.clear();
+  directions.clear();
+  const std::size_t n = input.size();
+  if (n < 3) return;
+  double sx = 0.0, sy = 0.0;
+  for (const Node* corner : input) {
+    sx += corner->x;
+    sy += corner->y;
+  }
+  centreX = sx / static_cast<double>(n);
+  centreY = sy / static_cast<double>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (clearSideOfLine(*input[(i + 2) % n], *input[i], *input[(i + 1) % n]) < 0) return;
+  }
+  const Node centre{centreX, centreY, 0.0};
+  std::vector<double> angles(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (clearSideOfLine(centre, *input[i], *input[(i + 1) % n]) <= 0) return;
+    angles[i] = std::atan2(input[i]->y - centreY, input[i]->x - centreX);
+  }
+  rotation = static_cast<std::size_t>(std::min_element(angles.begin(), angles.end()) -
+                                      angles.begin());
+  directions.resize(n);
+  for (std::size_t k = 0; k < n; ++k) directions[k] = angles[(rotation + k) % n];
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!(directions[k] > directions[k - 1])) {
+      directions.clear();
+      return;
+    }
+  }
+  corners = input;
+}
+
+std::size_t HullFan::wedgeOf(double x, double y) const {
+  const std::size_t n = corners.size();
+  const double direction = std::atan2(y - centreY, x - centreX);
+  const std::size_t above = static_cast<std::size_t>(
+      std::upper_bound(directions.begin(), directions.end(), direction) - directions.begin());
+  // Before the first direction or from the last on, the point is in the wedge that closes the
+  // circle: from the corner of the last direction to that of the first.
+  const std::size_t k = above == 0 ? n - 1 : above - 1;
+  return (rotation + k) % n;
+}
+
+int HullFan::clearSide(const Node& p, std::size_t i) const {
+  const std::size_t n = corners.size();
+  return clearSideOfLine(p, *corners[i % n], *corners[(i + 1) % n]);
+}
+
+}  // namespace meshfill

@@ -1,0 +1,42 @@
+// The hull polygon as a fan of wedges around a point inside it, so that the hull edge in front
+// of a point is found by a binary search over the corners' directions instead of a pass over
+// all of them. Used to answer the cover test and the hull walk quickly where the answer is clear
+// beyond rounding; the callers fall back to the full pass everywhere else.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "meshfill/node.h"
+
+namespace meshfill {
+
+class HullFan {
+ public:
+  // corners: counter-clockwise, the polygon closing from the last back to the first. The fan is
+  // usable only when no corner turns clearly right (the polygon is convex up to rounding) and
+  // the corners' directions from their mean increase once round.
+  void build(const std::vector<const Node*>& corners);
+  bool usable() const { return !corners.empty(); }
+  std::size_t size() const { return corners.size(); }
+
+  // The wedge whose directions from the centre hold the point: edge i runs from corner i to
+  // corner i + 1 (the corners in the order given, counted from the first one).
+  std::size_t wedgeOf(double x, double y) const;
+
+  // +1 when p is left of the edge from corner i to corner i + 1 (inside) by more than any
+  // rounding of the side test, -1 when it is as clearly right of it, 0 otherwise.
+  int clearSide(const Node& p, std::size_t i) const;
+
+ private:
+  std::vector<const Node*> corners;
+  std::vector<double> directions;  // of corners[(rotation + k) % n] from the centre, increasing
+  std::size_t rotation = 0;
+  double centreX = 0.0, centreY = 0.0;
+};
+
+// +1 when p is left of the line a->b by more than the rounding of the cross product could make
+// up, -1 when as clearly right, 0 when too close to tell.
+int clearSideOfLine(const Node& p, const Node& a, const Node& b);
+
+}  // namespace meshfill

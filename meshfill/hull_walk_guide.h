@@ -1,0 +1,42 @@
+// A guide for the hull walk: the convex hull of the walk's candidates computed by sorting, and
+// the candidates grouped by the hull edge in front of them. At a hull corner the walk then
+// needs to weigh only the candidates near the edge that leaves it, instead of every point.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "meshfill/hull_fan.h"
+#include "meshfill/stable_store.h"
+
+namespace meshfill {
+
+class HullWalkGuide {
+ public:
+  // candidates: the ids the walk may take, in the order of points; start is the walk's first
+  // corner. Unusable (every step then weighs all candidates) when the hull has no area or its
+  // corners do not make a clean fan.
+  HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates, NodeId start);
+
+  bool usable() const { return fan.usable(); }
+
+  // Whether id is a corner of the guide's hull.
+  bool isCorner(NodeId id) const;
+
+  // The corner after the corner id, going clockwise. REQUIRES: isCorner(id).
+  NodeId nextClockwise(NodeId id) const;
+
+  // The candidates in front of the hull edges next to the one that leaves corner id clockwise
+  // (and of that edge), in the order of points. REQUIRES: isCorner(id).
+  const std::vector<NodeId>& near(NodeId id);
+
+ private:
+  std::vector<NodeId> hull;                 // counter-clockwise
+  std::vector<std::size_t> cornerIndex;     // by id: index in hull, or npos
+  std::vector<std::vector<std::size_t>> inFront;  // by hull edge: ordinals of candidates
+  std::vector<NodeId> ordered;              // candidates by ordinal (their order in points)
+  std::vector<NodeId> nearBuffer;
+  HullFan fan;
+};
+
+}  // namespace meshfill
