@@ -13,7 +13,7 @@ class LineReader {
  public:
   // The file must stay open while the reader is used. blockSize is the amount read at a time;
   // the buffer grows beyond it when a line is longer.
-  explicit LineReader(std::FILE* file, std::size_t blockSize = 1 << 20);
+  explicit LineReader(std::FILE* file, std::size_t blockSize = 1 << 16);
 
   // The next line without its line break, followed in memory by a NUL and valid until the next
   // call. False at the end of the file, and on a read error once the lines read before it are
