@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+// The number reading and writing of the three files (readDouble, readInt, formatFixed).
+#include "meshfill/number_text.h"
+
 namespace meshfill {
 
 // Exit codes of a run. The usage error is main's own.
