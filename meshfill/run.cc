@@ -147,16 +147,26 @@ bool readExtent(LineReader& lines, int& extent) {
   return true;
 }
 
+// Makes room at once for the nodes the grid file can hold, so a large grid is not copied over
+// and over as it grows. A node takes at least four bytes of the file ("0\n0\n"), so a file that
+// promises more nodes than it holds gets no more room than its size allows. Should even that
+// much memory not be had, the grid grows with the nodes actually read as it always could, so
+// a file that is corrupt early on still ends as corrupt, not out of memory.
+void reserveGrid(std::uint64_t total, std::uint64_t fileSize, std::vector<Node>& grid) {
+  constexpr std::uint64_t kFirstRoom = 1 << 16;
+  try {
+    grid.reserve(static_cast<std::size_t>(std::min(total, std::max(fileSize / 4, kFirstRoom))));
+  } catch (const std::bad_alloc&) {
+    grid.reserve(static_cast<std::size_t>(std::min(total, kFirstRoom)));
+  }
+}
+
 // Reads dim1 x dim2 nodes, x and y on a line each. Nodes are stored in file order, the first
-// index varying fastest, as they are interpolated and written. A node takes at least four bytes
-// of the file ("0\n0\n"), so room is made at once for as many nodes as the file can hold, and
-// no more: a file that promises more than it holds ends as corrupt, not out of memory, and a
-// large grid is not copied over and over as it grows.
+// index varying fastest, as they are interpolated and written.
 int readGridNodes(LineReader& lines, std::uint64_t fileSize, int dim1, int dim2,
                   std::vector<Node>& grid) {
   const std::uint64_t total = static_cast<std::uint64_t>(dim1) * static_cast<std::uint64_t>(dim2);
-  const std::uint64_t room = std::max<std::uint64_t>(fileSize / 4, 1 << 16);
-  grid.reserve(static_cast<std::size_t>(std::min(total, room)));
+  reserveGrid(total, fileSize, grid);
   for (std::uint64_t n = 0; n < total; ++n) {
     double x = 0.0, y = 0.0;
     if (readNumberLine(lines, x) != LineNumber::kFine ||
