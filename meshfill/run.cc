@@ -3,46 +3,23 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "meshfill/line_reader.h"
+#include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
 
 namespace meshfill {
-
-std::optional<double> readDouble(const char* line) {
-  char* end = nullptr;
-  const double value = std::strtod(line, &end);
-  if (end == line) return std::nullopt;
-  return value;
-}
-
-std::optional<int> readInt(const char* line) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(line, &end, 10);
-  if (end == line || errno == ERANGE || value < std::numeric_limits<int>::min() ||
-      value > std::numeric_limits<int>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
-}
-
-std::string formatFixed(double value) {
-  char text[400];  // the largest double has 309 digits before the point
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  return std::string(text, result.ptr);
-}
 
 std::string_view finalMessage(int code) {
   switch (code) {
@@ -90,35 +67,21 @@ File openForReading(const char* path) {
   return file;
 }
 
-// Hands out the lines of a file one by one, of any length, the last one also without a line
-// break.
-class LineReader {
- public:
-  explicit LineReader(std::FILE* file) : file(file) {}
-  ~LineReader() { std::free(buffer); }
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-
-  // The next line, valid until the next call; null at the end of the file or on a read error.
-  const char* next() {
-    if (::getline(&buffer, &capacity, file) < 0) return nullptr;
-    return buffer;
-  }
-  bool failed() const { return std::ferror(file) != 0; }
-
- private:
-  std::FILE* file;
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-};
+// The size of an open file; 0 when it has none, like a pipe.
+std::uint64_t fileSize(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
+}
 
 enum class LineNumber { kMissing, kNoNumber, kNotFinite, kFine };
 
 // Reads the next line as a number of the point and grid files.
 LineNumber readNumberLine(LineReader& lines, double& value) {
-  const char* line = lines.next();
-  if (line == nullptr) return LineNumber::kMissing;
-  const std::optional<double> number = readDouble(line);
+  const char* line = nullptr;
+  std::size_t length = 0;
+  if (!lines.next(line, length)) return LineNumber::kMissing;
+  const std::optional<double> number = readDouble(line, length);
   if (!number) return LineNumber::kNoNumber;
   value = *number;
   return std::isfinite(value) ? LineNumber::kFine : LineNumber::kNotFinite;
@@ -175,20 +138,35 @@ int readSource(const char* path, Triangulation& triangulation, std::uint64_t& co
 
 // Reads one grid extent: a line that begins with an integer of 0 or more.
 bool readExtent(LineReader& lines, int& extent) {
-  const char* line = lines.next();
-  if (line == nullptr) return false;
+  const char* line = nullptr;
+  std::size_t length = 0;
+  if (!lines.next(line, length)) return false;
   const std::optional<int> number = readInt(line);
   if (!number || *number < 0) return false;
   extent = *number;
   return true;
 }
 
+// Makes room at once for the nodes the grid file can hold, so a large grid is not copied over
+// and over as it grows. A node takes at least four bytes of the file ("0\n0\n"), so a file that
+// promises more nodes than it holds gets no more room than its size allows. Should even that
+// much memory not be had, the grid grows with the nodes actually read as it always could, so
+// a file that is corrupt early on still ends as corrupt, not out of memory.
+void reserveGrid(std::uint64_t total, std::uint64_t fileSize, std::vector<Node>& grid) {
+  constexpr std::uint64_t kFirstRoom = 1 << 16;
+  try {
+    grid.reserve(static_cast<std::size_t>(std::min(total, std::max(fileSize / 4, kFirstRoom))));
+  } catch (const std::bad_alloc&) {
+    grid.reserve(static_cast<std::size_t>(std::min(total, kFirstRoom)));
+  }
+}
+
 // Reads dim1 x dim2 nodes, x and y on a line each. Nodes are stored in file order, the first
-// index varying fastest, as they are interpolated and written. Memory grows with the nodes
-// actually read, so a file that promises more than it holds ends as corrupt, not out of memory.
-int readGridNodes(LineReader& lines, int dim1, int dim2, std::vector<Node>& grid) {
+// index varying fastest, as they are interpolated and written.
+int readGridNodes(LineReader& lines, std::uint64_t fileSize, int dim1, int dim2,
+                  std::vector<Node>& grid) {
   const std::uint64_t total = static_cast<std::uint64_t>(dim1) * static_cast<std::uint64_t>(dim2);
-  grid.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, 1 << 16)));
+  reserveGrid(total, fileSize, grid);
   for (std::uint64_t n = 0; n < total; ++n) {
     double x = 0.0, y = 0.0;
     if (readNumberLine(lines, x) != LineNumber::kFine ||
@@ -206,7 +184,7 @@ int readGrid(const char* path, int& dim1, int& dim2, std::vector<Node>& grid) {
   LineReader lines(file.get());
   if (!readExtent(lines, dim1) || !readExtent(lines, dim2)) return kGridCorrupt;
   say("   Loading nodes of grid " + std::to_string(dim1) + "x" + std::to_string(dim2));
-  return readGridNodes(lines, dim1, dim2, grid);
+  return readGridNodes(lines, fileSize(file.get()), dim1, dim2, grid);
 }
 
 void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid) {
@@ -228,20 +206,23 @@ int writeDestination(const char* path, const std::vector<Node>& grid) {
   std::FILE* file = std::fopen(path, "w");
   if (file == nullptr) return kDestinationOpenError;
   say("   Saving result...");
-  std::string block;
+  // The text goes out in blocks of this size or a little more, with no string per value.
+  constexpr std::size_t kBlockSize = 1 << 16;
+  std::vector<char> block(kBlockSize + 3 * (kMaxFixedLength + 1));
+  char* const blockStart = block.data();
+  char* out = blockStart;
   bool failed = false;
   auto flushBlock = [&] {
-    if (!block.empty() && std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
-      failed = true;
-    }
-    block.clear();
+    const std::size_t size = static_cast<std::size_t>(out - blockStart);
+    if (size > 0 && std::fwrite(blockStart, 1, size, file) != size) failed = true;
+    out = blockStart;
   };
   for (const Node& node : grid) {
     for (const double value : {node.x, node.y, node.z}) {
-      block += formatFixed(value);
-      block += '\n';
+      out = appendFixed(out, value);
+      *out++ = '\n';
     }
-    if (block.size() >= (1 << 16)) flushBlock();
+    if (static_cast<std::size_t>(out - blockStart) >= kBlockSize) flushBlock();
   }
   flushBlock();
   if (std::fflush(file) != 0 || std::ferror(file) != 0) failed = true;

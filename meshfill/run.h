@@ -2,9 +2,10 @@
 // and write the result.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+// The number reading and writing of the three files (readDouble, readInt, formatFixed).
+#include "meshfill/number_text.h"
 
 namespace meshfill {
 
@@ -34,16 +35,5 @@ std::string_view finalMessage(int code);
 
 // The usage lines for a wrong number of arguments.
 std::string_view usageMessage();
-
-// The number at the start of a line, read the way "%lf" reads it: leading white space is
-// skipped, anything after the number is ignored, hexadecimal and "nan"/"inf" spellings count.
-// Empty when the line does not begin with a number.
-std::optional<double> readDouble(const char* line);
-
-// The same for an integer ("%d"); empty also when it does not fit in 32 bits.
-std::optional<int> readInt(const char* line);
-
-// The value in "%f" form: fixed point with six decimals.
-std::string formatFixed(double value);
 
 }  // namespace meshfill

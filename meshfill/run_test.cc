@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "meshfill/number_text.h"
 
 namespace meshfill {
 namespace {
