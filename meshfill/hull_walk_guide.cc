@@ -1,12 +1,17 @@
 #include "meshfill/hull_walk_guide.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace meshfill {
 
 namespace {
 
 constexpr std::size_t kNoCorner = static_cast<std::size_t>(-1);
+constexpr double kPi = 3.14159265358979323846;
+// A turn below this many radians counts as going straight on: far above the rounding of the
+// walk's angles (some 1e-8 near a straight line), far below the turns of any real corner.
+constexpr double kStraight = 1e-6;
 
 double cross(const Node& o, const Node& a, const Node& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -53,17 +58,31 @@ bool HullWalkGuide::isCorner(NodeId id) const {
   return usable() && id < cornerIndex.size() && cornerIndex[id] != kNoCorner;
 }
 
-NodeId HullWalkGuide::nextClockwise(NodeId id) const {
+const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id) {
   const std::size_t n = hull.size();
-  return hull[(cornerIndex[id] + n - 1) % n];
-}
-
-const std::vector<NodeId>& HullWalkGuide::near(NodeId id) {
-  const std::size_t n = hull.size();
-  // Edge i runs from hull[i] to hull[i + 1]; the one leaving the corner clockwise ends at it.
-  const std::size_t leaving = (cornerIndex[id] + n - 1) % n;
+  const Node& f = nodes[id];
+  // Edge i runs from hull[i] to hull[i + 1]; the walk, going clockwise, runs along it from
+  // hull[i + 1] to hull[i]. From a corner it leaves along the edge that ends at it; from a point
+  // near the border, along the edge in front of it.
+  const std::size_t leaving =
+      isCorner(id) ? (cornerIndex[id] + n - 1) % n : fan.wedgeOf(f.x, f.y);
+  // A point can tie with the winner only when it lies within rounding of the line the walk
+  // leaves along: in front of that edge, the edge behind, or further edges while the border
+  // runs on almost straight, and one more.
+  const Node& b = nodes[hull[leaving]];
+  const double heading = std::atan2(b.y - f.y, b.x - f.x);
+  std::vector<std::size_t> edges{(leaving + 1) % n, leaving};
+  for (std::size_t k = 1; k < n - 1; ++k) {
+    const std::size_t edge = (leaving + n - k) % n;
+    edges.push_back(edge);
+    const Node& from = nodes[hull[(edge + 1) % n]];
+    const Node& to = nodes[hull[edge]];
+    double turn = heading - std::atan2(to.y - from.y, to.x - from.x);
+    turn -= 2 * kPi * std::floor(turn / (2 * kPi));  // clockwise, in [0, 2 pi)
+    if (turn > kStraight && turn < 2 * kPi - kStraight) break;
+  }
   std::vector<std::size_t> ordinals;
-  for (std::size_t edge : {(leaving + n - 1) % n, leaving, (leaving + 1) % n}) {
+  for (std::size_t edge : edges) {
     ordinals.insert(ordinals.end(), inFront[edge].begin(), inFront[edge].end());
   }
   std::sort(ordinals.begin(), ordinals.end());

@@ -20,17 +20,15 @@ class HullWalkGuide {
 
   bool usable() const { return fan.usable(); }
 
-  // Whether id is a corner of the guide's hull.
-  bool isCorner(NodeId id) const;
-
-  // The corner after the corner id, going clockwise. REQUIRES: isCorner(id).
-  NodeId nextClockwise(NodeId id) const;
-
-  // The candidates in front of the hull edges next to the one that leaves corner id clockwise
-  // (and of that edge), in the order of points. REQUIRES: isCorner(id).
-  const std::vector<NodeId>& near(NodeId id);
+  // The candidates that can win the walk's step from the point id (a corner of the guide's hull
+  // or a point near its border), in the order of points: those in front of the hull edge the
+  // walk leaves along, of the edge behind it, and of the edges ahead while the border runs on
+  // almost straight, and one more. REQUIRES: usable().
+  const std::vector<NodeId>& near(const NodeStore& nodes, NodeId id);
 
  private:
+  bool isCorner(NodeId id) const;
+
   std::vector<NodeId> hull;                 // counter-clockwise
   std::vector<std::size_t> cornerIndex;     // by id: index in hull, or npos
   std::vector<std::vector<std::size_t>> inFront;  // by hull edge: ordinals of candidates

@@ -13,6 +13,8 @@ namespace meshfill {
 
 namespace {
 
+constexpr double kQuarterTurn = 1.5707963267948966;
+
 double squaredDistance(const Node& a, const Node& b) {
   return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
@@ -156,23 +158,17 @@ int Triangulation::buildCover() {
       }
       if (bestAngle == d && squaredDistance(e, s) >= squaredDistance(nodes[best], s)) best = id;
     };
-    // At a corner of the guide's hull, the winner is the next corner of that hull unless
-    // rounding lets another point come close: only the points in front of the nearby hull edges
-    // can, and when one comes within a hair of the winner, or the winner is not that corner,
-    // the step weighs every candidate after all.
+    // With a guide, only the points near the line the walk leaves along can win or tie, and
+    // they are weighed in the order of points as below, so the step ends the same.
     bool decided = false;
-    if (guide && guide->isCorner(here)) {
-      const std::vector<NodeId>& near = guide->near(here);
-      for (NodeId id : near) {
+    if (guide && guide->usable()) {
+      for (NodeId id : guide->near(nodes, here)) {
         if (!taken[id]) weigh(id);
       }
-      decided = best == guide->nextClockwise(here);
-      for (std::size_t i = 0; decided && i < near.size(); ++i) {
-        const NodeId id = near[i];
-        if (taken[id] || id == best) continue;
-        decided = !(std::abs(angle(before, f, nodes[id]) - bestAngle) <= 1e-7);
-      }
-      if (best != start && decided) decided = !(std::abs(startAngle - bestAngle) <= 1e-7);
+      // A step of a convex walk turns by less than a half turn; the walk's last step, back to the
+      // start, and any step whose winner turns further (rounding can hide the start behind a
+      // hair of a left turn and send the walk on past it) weigh every candidate after all.
+      decided = best != start && bestAngle < kQuarterTurn;
     }
     if (!decided) {
       best = start;
