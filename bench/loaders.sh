@@ -9,7 +9,8 @@
 #             result and new history, with the same fsync and rename.
 #   db2baru   OBS_STATIONS stations (10,000) against terms of RECORDS records (10,000) served
 #             by tools/obsserver over loopback; the loader's CPU (user+sys of its process)
-#             against the run's wall time, and the server's CPU in the same run.
+#             against the run's wall time, and the server's CPU in the same run; against
+#             receive_floor, which makes the same exchanges and only receives the blocks.
 #
 # Usage: bash bench/loaders.sh
 #   REPS=3  STATIONS=1000000  OBS_STATIONS=10000  RECORDS=10000
@@ -41,12 +42,15 @@ cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TES
 ninja -C "$out/build" barucalc db2baru obsserver >/dev/null
 [ "$out/copy_floor" -nt "$here/copy_floor.cc" ] ||
   g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG "$here/copy_floor.cc" -o "$out/copy_floor"
+[ "$out/receive_floor" -nt "$here/receive_floor.cc" ] && [ "$out/receive_floor" -nt "$out/build/remdb/libremdb_lib.a" ] ||
+  g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG -I"$root" "$here/receive_floor.cc" \
+    "$out/build/remdb/libremdb_lib.a" "$out/build/common/libcommon_lib.a" -o "$out/receive_floor"
 barucalc=$out/build/barucalc/barucalc
 db2baru=$out/build/db2baru/db2baru
 obsserver=$out/build/tools/obsserver/obsserver
 
 tools_baru="barucalc floor"
-tools_db="db2baru"
+tools_db="db2baru receive-floor"
 if [ -n "$baseline" ]; then
   base=$out/baseline-$baseline
   if [ ! -x "$base/build/barucalc/barucalc" ] || [ ! -x "$base/build/db2baru/db2baru" ]; then
@@ -56,7 +60,7 @@ if [ -n "$baseline" ]; then
   fi
   ninja -C "$base/build" barucalc db2baru >/dev/null
   tools_baru="barucalc floor barucalc-$baseline"
-  tools_db="db2baru db2baru-$baseline"
+  tools_db="db2baru receive-floor db2baru-$baseline"
 fi
 
 results=$out/loaders.tsv
@@ -153,19 +157,27 @@ cat > db2baru.nl <<EOF
   FILENAME_BARUIN = 'model-input.txt'
 /
 EOF
+# The nine term blocks the loader asks for, as FILE:DATE:HOUR for the receive floor.
+floor_terms="SYNOPDOP:20230319:18"
+for h in 0 3 6 9 12 15 18 21; do
+  if [ $((h % 6)) = 0 ]; then floor_terms+=" SYNOPMAK:20230320:$h"; else floor_terms+=" SYNOPDOP:20230320:$((h - 3))"; fi
+done
 ticks=$(getconf CLK_TCK)
 server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
 for rep in $(seq 1 "$reps"); do
   for tool in $tools_db; do
-    program=$db2baru
-    [ "$tool" = db2baru ] || program=$base/build/db2baru/db2baru
+    case $tool in
+      db2baru) command=("$db2baru") ;;
+      receive-floor) command=("$out/receive_floor" "$port" $floor_terms) ;;
+      *) command=("$base/build/db2baru/db2baru") ;;
+    esac
     before=$(server_ticks)
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$program" > "$work/stdout.txt"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "${command[@]}" > "$work/stdout.txt"
     after=$(server_ticks)
     read -r wall user sys kb < "$work/time.txt"
     server=$(awk -v t=$((after - before)) -v hz="$ticks" 'BEGIN {printf "%.2f", t / hz}')
     echo -e "db2baru\t$tool\t$rep\t$wall\t$user\t$sys\t$kb\t$server" | tee -a "$results"
-    fingerprint "$tool" model-input.txt "$work/stdout.txt"
+    [ "$tool" = receive-floor ] || fingerprint "$tool" model-input.txt "$work/stdout.txt"
   done
 done
 kill "$server_pid"

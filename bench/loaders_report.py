@@ -7,7 +7,8 @@ ratios of the runs side by side in one repetition (the machine is shared and noi
 ratios of runs next to each other say more than ratios of medians).
 db2baru: the loader's CPU (user+sys of its process) as a share of the run's wall time, its
 user time alone (its own decoding, matching, reduction and writing; sys is mostly the
-kernel copying the received bytes), and the server's CPU in the same run.
+kernel copying the received bytes), the server's CPU in the same run, and the loader's CPU
+less that of the receive floor (the same exchanges, the blocks received and dropped).
 """
 import collections
 import platform
@@ -62,8 +63,17 @@ def main():
                    f"{med(r['user'] + r['sys'] for r in rs):.2f} | {100 * share:.0f} % | "
                    f"{100 * user_share:.0f} % | {med(r['server'] for r in rs):.2f} | "
                    f"{max(r['kb'] for r in rs) / 1024:.0f} |")
+    own = [(r["db2baru"]["user"] + r["db2baru"]["sys"] - r["receive-floor"]["user"]
+            - r["receive-floor"]["sys"]) / r["db2baru"]["wall"]
+           for (p, _), r in by_rep.items()
+           if p == "db2baru" and "db2baru" in r and "receive-floor" in r and r["db2baru"]["wall"] > 0]
     if "db2baru" in shares:
         share, user_share = shares["db2baru"]
+        if own:
+            out += ["", f"The loader's own work, its CPU less the receive floor's (the same "
+                        f"exchanges, the blocks only received), is {100 * med(own):.0f} % of its "
+                        f"run's wall time (median over the repetitions): "
+                        f"**{'holds' if med(own) < 0.10 else 'does NOT hold'}** by this measure."]
         out += ["", f"Goal loader's own work < 10 % of the run: "
                     f"**{'holds' if share < 0.10 else 'does NOT hold'}** counting all its CPU "
                     f"({100 * share:.0f} %); "
