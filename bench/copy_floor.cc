@@ -96,9 +96,10 @@ int main(int argc, char** argv) {
     writeAll(history, buffer.data(), step, temporary);
     historyLeft -= step;
     const std::size_t rows =
-        historyLeft == 0 ? resultLeft
-                         : std::min(resultLeft, static_cast<std::size_t>(resultPerHistoryByte *
-                                                                         static_cast<double>(step)));
+        historyLeft == 0
+            ? resultLeft
+            : std::min(resultLeft,
+                       static_cast<std::size_t>(resultPerHistoryByte * static_cast<double>(step)));
     for (std::size_t done = 0; done < rows;) {
       const std::size_t piece = std::min(rows - done, kBlock);
       writeAll(table, buffer.data(), piece, result);

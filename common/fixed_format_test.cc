@@ -45,9 +45,9 @@ TEST(FixedFormat, RealFieldsFillWithAsterisksOnlyWhenTooLong) {
 // The files were written through printf's "%.*f" before; the same values must
 // give the same bytes, ties and signed zeros included.
 TEST(FixedFormat, RealDigitsAreThoseOfPrintf) {
-  std::vector<double> values = {0.0,     -0.0,    0.0005,   0.0015,  -0.0005,  2.5e-4,  1e-300,
-                                -1e-300, 0.125,   1.0625,   99.9995, 1e22,     -1e22,   4.35,
-                                1e300,   123.45,  0.1 + 0.2, 5e-324, -9999.0, 2.675, 1.00005};
+  std::vector<double> values = {0.0,     -0.0,   0.0005,    0.0015,  -0.0005, 2.5e-4, 1e-300,
+                                -1e-300, 0.125,  1.0625,    99.9995, 1e22,    -1e22,  4.35,
+                                1e300,   123.45, 0.1 + 0.2, 5e-324,  -9999.0, 2.675,  1.00005};
   std::mt19937_64 random(20240903);
   std::uniform_real_distribution<double> uniform(-2000.0, 2000.0);
   for (int i = 0; i < 200000; ++i) values.push_back(uniform(random));

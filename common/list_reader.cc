@@ -100,7 +100,8 @@ int parseListReal(std::string_view token, double& value) {
     const char e = token[i];
     if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return kBadNumber;
     ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negativeExponent = token[i++] == '-';
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+      negativeExponent = token[i++] == '-';
     std::size_t exponentDigits = 0;
     while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++exponentDigits;
     if (exponentDigits == 0 || i != token.size()) return kBadNumber;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/mod_errors.h"
@@ -25,8 +26,7 @@ TEST(ListTokens, Conversions) {
       {".5", 0, 0.5},       {"5.", 0, 5},             {"1d2", 0, 100},    {"1.5e-3", 0, 0.0015},
       {"x", kBadNumber, 0}, {"1.5x", kBadNumber, 0},  {"1e", kBadNumber, 0}, {".", kBadNumber, 0},
       {"-", kBadNumber, 0}, {"1.2.3", kBadNumber, 0}, {"0x10", kBadNumber, 0},
-      {"1e999", 0, HUGE_VAL}, {"1e-999", 0, 0}, {"2.5D+1", 0, 25}, {"1D-999", 0, 0},
-      {"1E+999", 0, HUGE_VAL},
+      {"1e999", 0, HUGE_VAL}, {"1e-999", 0, 0},
   };
   for (const auto& c : kReals) {
     SCOPED_TRACE(c.token);
@@ -41,6 +41,13 @@ TEST(ListTokens, Conversions) {
   EXPECT_TRUE(std::isnan(value));
   EXPECT_EQ(parseListReal("-Infinity", value), 0);
   EXPECT_EQ(value, -HUGE_VAL);
+  // The D exponent is spelt anew for the conversion; its sign still decides under-
+  // and overflow.
+  for (const auto& [token, expected] :
+       {std::pair{"2.5D+1", 25.0}, std::pair{"1D-999", 0.0}, std::pair{"1E+999", HUGE_VAL}}) {
+    EXPECT_EQ(parseListReal(token, value), 0) << token;
+    EXPECT_EQ(value, expected) << token;
+  }
 
   const struct {
     const char* token;
@@ -87,9 +94,16 @@ int readAll(const std::string& content, std::vector<Record>& records, std::int64
 // Short decimals take a quicker path than the full conversion; both must give
 // the correctly rounded value, bit for bit, as strtod does.
 TEST(ListTokens, DecimalsAreRoundedAsTheFullConversionRounds) {
-  std::vector<std::string> tokens = {"0.1", "-0.000", "999999999999999", "9999999999999.99",
-                                     "0.000000000000001", "123456789012345.", ".123456789012345",
-                                     "1234567890123456", "0.30000000000000004", "4.35"};
+  std::vector<std::string> tokens = {"0.1",
+                                     "-0.000",
+                                     "999999999999999",
+                                     "9999999999999.99",
+                                     "0.000000000000001",
+                                     "123456789012345.",
+                                     ".123456789012345",
+                                     "1234567890123456",
+                                     "0.30000000000000004",
+                                     "4.35"};
   std::mt19937_64 random(20240904);
   std::uniform_real_distribution<double> uniform(-10000.0, 10000.0);
   for (int i = 0; i < 100000; ++i) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <ctime>
+#include <numeric>
 
 #include "common/alloc.h"
 #include "common/mod_errors.h"

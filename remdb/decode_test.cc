@@ -67,10 +67,10 @@ TEST(SelectPole, StoresTheIntegersAsFloats) {
 // every field must still read as decodeField reads it alone.
 TEST(SelectDef, ReadsEveryFieldAsDecodeFieldDoes) {
   const std::vector<std::string> fields = {
-      "     -9999", "         0", "0000000123", "  +45     ", "\t\n 7      ", "12ab345678",
-      "abc       ", "-         ", " - 5      ", "          ", "9999999999", "-999999999",
-      "2147483648", "2147483647", "        +7", "      --12", "   12 34  ", "        -0",
-      "    1\r    ", "+000000001"};
+      "     -9999", "         0", "0000000123", "  +45     ",  "\t\n 7      ",
+      "12ab345678", "abc       ", "-         ", " - 5      ",  "          ",
+      "9999999999", "-999999999", "2147483648", "2147483647",  "        +7",
+      "      --12", "   12 34  ", "        -0", "    1\r    ", "+000000001"};
   std::string text;
   for (const std::string& field : fields) {
     ASSERT_EQ(field.size(), 10u) << field;
