@@ -42,14 +42,15 @@ double decodeDouble(const unsigned char* in) {
 }
 
 void appendHistoryEntry(std::string& out, std::int32_t depth, std::span<const double> profile) {
-  unsigned char bytes[kHistoryValueBytes];
-  encodeInt32(depth, bytes);
-  out.append(reinterpret_cast<const char*>(bytes), kHistoryDepthBytes);
   const std::size_t values =
       depth > 0 ? kHistoryValuesPerCell * static_cast<std::size_t>(depth) : 0;
-  for (std::size_t i = 0; i < values; ++i) {
+  const std::size_t start = out.size();
+  out.resize(start + kHistoryDepthBytes + values * kHistoryValueBytes);
+  auto* bytes = reinterpret_cast<unsigned char*>(out.data() + start);
+  encodeInt32(depth, bytes);
+  bytes += kHistoryDepthBytes;
+  for (std::size_t i = 0; i < values; ++i, bytes += kHistoryValueBytes) {
     encodeDouble(profile[i], bytes);
-    out.append(reinterpret_cast<const char*>(bytes), kHistoryValueBytes);
   }
 }
 
@@ -64,8 +65,7 @@ int readHistoryEntry(common::InputFile& file, const std::string& path, std::int3
   depth = stored > 0 ? stored : 0;
 
   const std::int64_t profileBytes = static_cast<std::int64_t>(kHistoryCellBytes) * depth;
-  const std::int64_t left = file.bytesLeft();
-  if (left >= 0 && profileBytes > left) {
+  if (!file.holdsAtLeast(profileBytes)) {
     return common::fail(common::kFileReadError, common::kCorrupt, path);
   }
   const std::size_t values = kHistoryValuesPerCell * static_cast<std::size_t>(depth);
@@ -73,11 +73,14 @@ int readHistoryEntry(common::InputFile& file, const std::string& path, std::int3
           common::allocateArray(profile, static_cast<long long>(values), "snowDepthData_old")) {
     return kind;
   }
-  for (double& value : profile) {
-    if (int status = file.readExactly(bytes, kHistoryValueBytes)) {
-      return common::fail(common::kFileReadError, status, path);
-    }
-    value = decodeDouble(bytes);
+  // The profile's bytes are read in one piece into the profile's own storage
+  // and decoded in place, value by value.
+  if (int status = file.readExactly(profile.data(), values * kHistoryValueBytes)) {
+    return common::fail(common::kFileReadError, status, path);
+  }
+  auto* raw = reinterpret_cast<unsigned char*>(profile.data());
+  for (std::size_t i = 0; i < values; ++i) {
+    profile[i] = decodeDouble(raw + i * kHistoryValueBytes);
   }
   return common::kNoError;
 }

@@ -33,18 +33,25 @@ std::string resultHeader(std::int32_t layersCount) {
 
 std::string resultRow(std::int32_t stationNumber, double lon, double lat, double swe, double rho,
                       std::span<const double> sweByLayers, std::span<const double> rhoByLayers) {
-  std::string out = common::fixedInt(stationNumber, kFieldWidth);
-  out += common::fixedReal(lon, kFieldWidth, 4);
-  out += common::fixedReal(lat, kFieldWidth, 4);
-  out += common::fixedReal(swe, kFieldWidth, 3);
-  out += common::fixedReal(rho, kFieldWidth, 3);
+  std::string out;
+  appendResultRow(out, stationNumber, lon, lat, swe, rho, sweByLayers, rhoByLayers);
+  return out;
+}
+
+void appendResultRow(std::string& out, std::int32_t stationNumber, double lon, double lat,
+                     double swe, double rho, std::span<const double> sweByLayers,
+                     std::span<const double> rhoByLayers) {
+  common::appendFixedInt(out, stationNumber, kFieldWidth);
+  common::appendFixedReal(out, lon, kFieldWidth, 4);
+  common::appendFixedReal(out, lat, kFieldWidth, 4);
+  common::appendFixedReal(out, swe, kFieldWidth, 3);
+  common::appendFixedReal(out, rho, kFieldWidth, 3);
   for (std::size_t k = 1; k <= sweByLayers.size(); ++k) {
     breakBeforeLayer(out, k);
-    out += common::fixedReal(sweByLayers[k - 1], kFieldWidth, 3);
-    out += common::fixedReal(rhoByLayers[k - 1], kFieldWidth, 3);
+    common::appendFixedReal(out, sweByLayers[k - 1], kFieldWidth, 3);
+    common::appendFixedReal(out, rhoByLayers[k - 1], kFieldWidth, 3);
   }
   out += '\n';
-  return out;
 }
 
 }  // namespace barucalc

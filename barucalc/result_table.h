@@ -22,4 +22,9 @@ std::string resultHeader(std::int32_t layersCount);
 std::string resultRow(std::int32_t stationNumber, double lon, double lat, double swe, double rho,
                       std::span<const double> sweByLayers, std::span<const double> rhoByLayers);
 
+// The same line(s) appended to out, so a run can build every row in one string.
+void appendResultRow(std::string& out, std::int32_t stationNumber, double lon, double lat,
+                     double swe, double rho, std::span<const double> sweByLayers,
+                     std::span<const double> rhoByLayers);
+
 }  // namespace barucalc

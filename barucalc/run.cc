@@ -73,7 +73,14 @@ int openOutputs(Files& files, const Paths& paths) {
   return common::kNoError;
 }
 
-int processStation(std::int32_t station, Files& files, const Paths& paths) {
+// Bytes of one station, built in strings that keep their capacity from one
+// station to the next.
+struct StationBytes {
+  std::string historyEntry;
+  std::string resultRow;
+};
+
+int processStation(std::int32_t station, Files& files, const Paths& paths, StationBytes& bytes) {
   const std::size_t s = static_cast<std::size_t>(station - 1);
   snowDepth = roundedSnowDepth(data_snowDepth[s]);
   if (historyExist) {
@@ -93,15 +100,18 @@ int processStation(std::int32_t station, Files& files, const Paths& paths) {
   if (snowDepthData.size() != kHistoryValuesPerCell * cells) {
     return fail(common::kOtherError, 0, "snowDepthData");
   }
-  if (int status = writeHistoryEntry(files.newHistory, snowDepth, snowDepthData)) {
+  bytes.historyEntry.clear();
+  appendHistoryEntry(bytes.historyEntry, snowDepth, snowDepthData);
+  if (int status = files.newHistory.write(bytes.historyEntry)) {
     return writeFailed(status, paths.newHistory);
   }
   freeArray(snowDepthDataHistory);
   freeArray(snowDepthData);
 
-  const std::string row = resultRow(data_stationNumbers[s], data_lon[s], data_lat[s], swe, rho,
-                                    sweByLayers, rhoByLayers);
-  if (int status = files.result.write(row)) return writeFailed(status, paths.result);
+  bytes.resultRow.clear();
+  appendResultRow(bytes.resultRow, data_stationNumbers[s], data_lon[s], data_lat[s], swe, rho,
+                  sweByLayers, rhoByLayers);
+  if (int status = files.result.write(bytes.resultRow)) return writeFailed(status, paths.result);
   return common::kNoError;
 }
 
@@ -135,8 +145,11 @@ int runTerm() {
 
   if (int kind = openOutputs(files, paths)) return kind;
   std::cout << ">>> Swe, rho calculation...\n";
+  StationBytes bytes;
   for (std::int64_t station = 1; station <= data_count; ++station) {
-    if (int kind = processStation(static_cast<std::int32_t>(station), files, paths)) return kind;
+    if (int kind = processStation(static_cast<std::int32_t>(station), files, paths, bytes)) {
+      return kind;
+    }
   }
   return finish(files, paths);
 }

@@ -41,6 +41,7 @@ int InputFile::open(const std::string& path) {
   buffer_.resize(kBufferSize);
   begin_ = end_ = 0;
   consumed_ = 0;
+  sizeSeen_ = -1;
   lineNumber_ = 0;
   return 0;
 }
@@ -123,6 +124,14 @@ std::int64_t InputFile::bytesLeft() const {
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   const std::int64_t left = static_cast<std::int64_t>(info.st_size) - consumed_;
   return left < 0 ? 0 : left;
+}
+
+bool InputFile::holdsAtLeast(std::int64_t bytes) {
+  if (sizeSeen_ >= 0 && sizeSeen_ - consumed_ >= bytes) return true;
+  const std::int64_t left = bytesLeft();
+  if (left < 0) return true;
+  sizeSeen_ = consumed_ + left;
+  return left >= bytes;
 }
 
 // ---- OutputFile ----

@@ -39,6 +39,12 @@ class InputFile {
   // size says now; -1 when the size is unknown (a pipe).
   std::int64_t bytesLeft() const;
 
+  // True when at least bytes are left to read by the file's size, or when the
+  // size is unknown (a pipe). The size is looked up again only when the size
+  // seen last says fewer are left, so a reader that checks before each of
+  // many small records makes no system call for most of them.
+  bool holdsAtLeast(std::int64_t bytes);
+
   // Number of lines read so far (the line just returned by readLine is this one).
   std::int64_t lineNumber() const { return lineNumber_; }
 
@@ -50,6 +56,7 @@ class InputFile {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::int64_t consumed_ = 0;  // bytes handed out to the caller
+  std::int64_t sizeSeen_ = -1;  // the file's size at the last look, -1 unknown
   std::int64_t lineNumber_ = 0;
 };
 

@@ -32,8 +32,14 @@ TEST(InputFile, ExactReadsAndBytesLeft) {
   std::string data(100000, '\0');
   ASSERT_EQ(file.readExactly(data.data(), data.size()), 0);
   EXPECT_EQ(file.bytesLeft(), 2);
-  char rest[3];
-  EXPECT_EQ(file.readExactly(rest, 3), kEndOfFile);
+  EXPECT_TRUE(file.holdsAtLeast(2));
+  EXPECT_FALSE(file.holdsAtLeast(3));
+  // A size seen earlier does not hide bytes added since.
+  testing::writeFile(dir.file("f"), std::string(100000, 'x') + "yz++");
+  EXPECT_TRUE(file.holdsAtLeast(4));
+  EXPECT_FALSE(file.holdsAtLeast(5));
+  char rest[5];
+  EXPECT_EQ(file.readExactly(rest, 5), kEndOfFile);
 
   testing::writeFile(dir.file("empty"), "");
   InputFile empty;

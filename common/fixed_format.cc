@@ -1,48 +1,79 @@
 #include "common/fixed_format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
 namespace common {
 namespace {
 
-std::string stars(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+std::size_t fieldWidth(int width) { return static_cast<std::size_t>(width < 0 ? 0 : width); }
 
-std::string fitted(std::string text, int width) {
-  if (static_cast<int>(text.size()) > width) return stars(width);
-  return rightAligned(text, width);
+void appendStars(std::string& out, int width) { out.append(fieldWidth(width), '*'); }
+
+// Right-aligns text in the field, or fills the field with asterisks when the
+// text is longer.
+void appendFitted(std::string& out, std::string_view text, int width) {
+  const std::size_t w = fieldWidth(width);
+  if (text.size() > w) {
+    out.append(w, '*');
+    return;
+  }
+  out.append(w - text.size(), ' ');
+  out.append(text);
 }
 
 }  // namespace
 
 std::string rightAligned(std::string_view text, int width) {
-  const std::size_t w = static_cast<std::size_t>(width < 0 ? 0 : width);
+  const std::size_t w = fieldWidth(width);
   if (text.size() >= w) return std::string(text.substr(0, w));
   return std::string(w - text.size(), ' ') + std::string(text);
 }
 
-std::string fixedReal(double value, int width, int decimals) {
-  if (std::isnan(value)) return fitted("NaN", width);
+void appendFixedReal(std::string& out, double value, int width, int decimals) {
+  if (std::isnan(value)) return appendFitted(out, "NaN", width);
   if (std::isinf(value)) {
-    const char* longName = value < 0 ? "-Infinity" : "Infinity";
-    const char* shortName = value < 0 ? "-Inf" : "Inf";
-    if (static_cast<int>(std::char_traits<char>::length(longName)) <= width)
-      return rightAligned(longName, width);
-    return fitted(shortName, width);
+    const std::string_view longName = value < 0 ? "-Infinity" : "Infinity";
+    const std::string_view shortName = value < 0 ? "-Inf" : "Inf";
+    return appendFitted(out, static_cast<int>(longName.size()) <= width ? longName : shortName,
+                        width);
   }
+  // std::to_chars with a precision gives the digits of printf's "%.*f" in the
+  // C locale (the exact decimal value, correctly rounded), without its cost.
+  // A text of 400 characters or more is written as asterisks.
   char buffer[400];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  if (length < 0 || length >= static_cast<int>(sizeof buffer)) return stars(width);
-  return fitted(std::string(buffer, static_cast<std::size_t>(length)), width);
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
+                                          std::chars_format::fixed, decimals < 0 ? 6 : decimals);
+  if (error != std::errc()) return appendStars(out, width);
+  appendFitted(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
 }
 
-std::string fixedInt(std::int64_t value, int width) { return fitted(std::to_string(value), width); }
+void appendFixedInt(std::string& out, std::int64_t value, int width) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return appendStars(out, width);
+  appendFitted(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
+}
+
+std::string fixedReal(double value, int width, int decimals) {
+  std::string out;
+  appendFixedReal(out, value, width, decimals);
+  return out;
+}
+
+std::string fixedInt(std::int64_t value, int width) {
+  std::string out;
+  appendFixedInt(out, value, width);
+  return out;
+}
 
 std::string zeroPaddedInt(std::int64_t value, int digits) {
-  if (value < 0) return stars(digits);
+  std::string stars;
+  appendStars(stars, digits);
+  if (value < 0) return stars;
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > digits) return stars(digits);
+  if (static_cast<int>(text.size()) > digits) return stars;
   return std::string(static_cast<std::size_t>(digits) - text.size(), '0') + text;
 }
 

@@ -17,6 +17,11 @@ std::string fixedReal(double value, int width, int decimals);
 // Integer right-aligned in width characters (Iw).
 std::string fixedInt(std::int64_t value, int width);
 
+// The same fields appended to out, for writers of many numbers that build
+// their lines in one reused string.
+void appendFixedReal(std::string& out, double value, int width, int decimals);
+void appendFixedInt(std::string& out, std::int64_t value, int width);
+
 // Integer in exactly digits digits with leading zeros (Iw.w); a negative value
 // or one with more digits is written as asterisks.
 std::string zeroPaddedInt(std::int64_t value, int digits);

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace common {
 namespace {
@@ -34,6 +39,30 @@ TEST(FixedFormat, RealFieldsFillWithAsterisksOnlyWhenTooLong) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(fixedReal(c.value, c.width, c.decimals), c.text);
+  }
+}
+
+// The files were written through printf's "%.*f" before; the same values must
+// give the same bytes, ties and signed zeros included.
+TEST(FixedFormat, RealDigitsAreThoseOfPrintf) {
+  std::vector<double> values = {0.0,     -0.0,   0.0005,    0.0015,  -0.0005, 2.5e-4, 1e-300,
+                                -1e-300, 0.125,  1.0625,    99.9995, 1e22,    -1e22,  4.35,
+                                1e300,   123.45, 0.1 + 0.2, 5e-324,  -9999.0, 2.675,  1.00005};
+  std::mt19937_64 random(20240903);
+  std::uniform_real_distribution<double> uniform(-2000.0, 2000.0);
+  for (int i = 0; i < 200000; ++i) values.push_back(uniform(random));
+  for (int i = 0; i < 2000; ++i) {
+    // Exact halves of the last kept digit, where rounding is decided by the binary value.
+    values.push_back(std::ldexp(static_cast<double>(random() % 4096), -13));
+  }
+  for (const double value : values) {
+    for (const int decimals : {0, 3, 4, 12}) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      const int width = static_cast<int>(std::strlen(expected)) + 2;
+      ASSERT_EQ(fixedReal(value, width, decimals), std::string("  ") + expected)
+          << value << " with " << decimals << " decimals";
+    }
   }
 }
 

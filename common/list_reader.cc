@@ -2,12 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "common/mod_errors.h"
 
 namespace common {
 namespace {
+
+// Integers below 10^15 and the powers of ten up to 10^15 are exact doubles.
+constexpr std::size_t kExactDigits = 15;
+constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -80,36 +86,59 @@ int parseListReal(std::string_view token, double& value) {
     return 0;
   }
   // Digits, at most one point, then an optional exponent E/D with a sign and digits.
-  std::string normal;
-  normal.reserve(token.size());
   std::size_t i = 0;
   std::size_t digits = 0;
-  while (i < token.size() && token[i] >= '0' && token[i] <= '9') normal.push_back(token[i++]), ++digits;
+  while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++digits;
   if (i < token.size() && token[i] == '.') {
-    normal.push_back(token[i++]);
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9')
-      normal.push_back(token[i++]), ++digits;
+    ++i;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++digits;
   }
   if (digits == 0) return kBadNumber;
+  const std::size_t exponentAt = i;
+  bool negativeExponent = false;
   if (i < token.size()) {
     const char e = token[i];
     if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return kBadNumber;
-    normal.push_back('e');
     ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) normal.push_back(token[i++]);
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+      negativeExponent = token[i++] == '-';
     std::size_t exponentDigits = 0;
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9')
-      normal.push_back(token[i++]), ++exponentDigits;
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++exponentDigits;
     if (exponentDigits == 0 || i != token.size()) return kBadNumber;
   }
+  if (exponentAt == token.size() && digits <= kExactDigits) {
+    // Up to 15 digits and no exponent, the number is m / 10^k with m and 10^k
+    // exact doubles, and one IEEE division rounds that quotient correctly:
+    // the value the full conversion gives, at a fraction of its cost.
+    std::uint64_t mantissa = 0;
+    std::size_t decimals = 0;
+    bool afterPoint = false;
+    for (const char c : token) {
+      if (c == '.') {
+        afterPoint = true;
+        continue;
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (afterPoint) ++decimals;
+    }
+    const double parsed = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    value = negative ? -parsed : parsed;
+    return 0;
+  }
+  // The conversion reads the E form itself; only the D form is spelt anew.
+  std::string_view number = token;
+  std::string spelt;
+  if (exponentAt < token.size() && (token[exponentAt] == 'd' || token[exponentAt] == 'D')) {
+    spelt.assign(token);
+    spelt[exponentAt] = 'e';
+    number = spelt;
+  }
   double parsed = 0;
-  const auto [end, error] =
-      std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
-  if (end != normal.data() + normal.size()) return kBadNumber;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  if (end != number.data() + number.size()) return kBadNumber;
   if (error == std::errc::result_out_of_range) {
     // Overflow gives an infinity, underflow a zero, as the conversion rounds.
-    const bool tiny = normal.find("e-") != std::string::npos;
-    parsed = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    parsed = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
   } else if (error != std::errc()) {
     return kBadNumber;
   }

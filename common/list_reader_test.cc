@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "common/mod_errors.h"
@@ -36,6 +41,13 @@ TEST(ListTokens, Conversions) {
   EXPECT_TRUE(std::isnan(value));
   EXPECT_EQ(parseListReal("-Infinity", value), 0);
   EXPECT_EQ(value, -HUGE_VAL);
+  // The D exponent is spelt anew for the conversion; its sign still decides under-
+  // and overflow.
+  for (const auto& [token, expected] :
+       {std::pair{"2.5D+1", 25.0}, std::pair{"1D-999", 0.0}, std::pair{"1E+999", HUGE_VAL}}) {
+    EXPECT_EQ(parseListReal(token, value), 0) << token;
+    EXPECT_EQ(value, expected) << token;
+  }
 
   const struct {
     const char* token;
@@ -77,6 +89,35 @@ int readAll(const std::string& content, std::vector<Record>& records, std::int64
     }
   }
   return 0;
+}
+
+// Short decimals take a quicker path than the full conversion; both must give
+// the correctly rounded value, bit for bit, as strtod does.
+TEST(ListTokens, DecimalsAreRoundedAsTheFullConversionRounds) {
+  std::vector<std::string> tokens = {"0.1",
+                                     "-0.000",
+                                     "999999999999999",
+                                     "9999999999999.99",
+                                     "0.000000000000001",
+                                     "123456789012345.",
+                                     ".123456789012345",
+                                     "1234567890123456",
+                                     "0.30000000000000004",
+                                     "4.35"};
+  std::mt19937_64 random(20240904);
+  std::uniform_real_distribution<double> uniform(-10000.0, 10000.0);
+  for (int i = 0; i < 100000; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 12), uniform(random));
+    tokens.push_back(text);
+  }
+  for (const std::string& token : tokens) {
+    double value = 0;
+    ASSERT_EQ(parseListReal(token, value), 0) << token;
+    const double expected = std::strtod(token.c_str(), nullptr);
+    ASSERT_EQ(std::signbit(value), std::signbit(expected)) << token;
+    ASSERT_EQ(value, expected) << token;
+  }
 }
 
 TEST(ListReader, ReadsRecordsInFreeForm) {

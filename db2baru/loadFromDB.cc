@@ -96,6 +96,9 @@ std::int32_t readTerm(const Term& term, const TermFile& termFile, std::span<floa
 int readTerms(const FileShape& main, const FileShape& intermediate, const StationIndex& index,
               Observations& obs) {
   const auto terms = termSchedule(year, month, day, hour);
+  // One array for the terms in turn: sized anew for each, it keeps its memory,
+  // so the pages of a term of megabytes are not mapped afresh for each term.
+  std::vector<float> obsData;
   for (int j = 0; j < kTermsCount; ++j) {
     const Term& term = terms[static_cast<std::size_t>(j)];
     const TermFile termFile = db2baru::termFile(term.hour);
@@ -105,7 +108,6 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
       return common::kOtherError;
     }
     const FileShape& shape = termFile.file == kMainFile ? main : intermediate;
-    std::vector<float> obsData;
     const long long size = static_cast<long long>(shape.fieldsPerRecord) * shape.records;
     if (int kind = common::allocateArray(obsData, size, "obsData")) return kind;
     const std::int32_t received = readTerm(term, termFile, obsData);

@@ -1,7 +1,9 @@
 #include "db2baru/terms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <numeric>
 
 #include "common/alloc.h"
 #include "common/mod_errors.h"
@@ -66,15 +68,19 @@ int allocateObservations(std::int32_t stationsCount, Observations& obs) {
 }
 
 StationIndex::StationIndex(std::span<const std::int32_t> stationNumbers) {
-  for (std::size_t k = 0; k < stationNumbers.size(); ++k) {
-    stations_[stationNumbers[k]].push_back(k);
-  }
+  stations_.resize(stationNumbers.size());
+  std::iota(stations_.begin(), stations_.end(), std::size_t{0});
+  std::stable_sort(stations_.begin(), stations_.end(), [&](std::size_t a, std::size_t b) {
+    return stationNumbers[a] < stationNumbers[b];
+  });
+  numbers_.reserve(stations_.size());
+  for (const std::size_t k : stations_) numbers_.push_back(stationNumbers[k]);
 }
 
 std::span<const std::size_t> StationIndex::stationsOf(std::int32_t number) const {
-  const auto found = stations_.find(number);
-  if (found == stations_.end()) return {};
-  return found->second;
+  const auto [first, last] = std::equal_range(numbers_.begin(), numbers_.end(), number);
+  return std::span<const std::size_t>(stations_).subspan(
+      static_cast<std::size_t>(first - numbers_.begin()), static_cast<std::size_t>(last - first));
 }
 
 bool recordKey(float keyHigh, float keyLow, std::int32_t& key) {

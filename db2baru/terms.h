@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace db2baru {
@@ -85,7 +84,10 @@ class StationIndex {
   std::span<const std::size_t> stationsOf(std::int32_t number) const;
 
  private:
-  std::unordered_map<std::int32_t, std::vector<std::size_t>> stations_;
+  // Sorted by number, stations of one number in file order: a term's records
+  // are looked up in two small flat arrays instead of a node per station.
+  std::vector<std::int32_t> numbers_;
+  std::vector<std::size_t> stations_;
 };
 
 // Fields of a record the loader reads (1-based as the declarations count them).

@@ -1,8 +1,10 @@
 // Numeric text fields of declarations and values, and the rescaling of
 // scaled integers.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "remdb/client.h"
@@ -16,6 +18,47 @@ bool isSpace(char c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Blanks at the start of a field. Most fields are mostly blanks, so the first
+// eight characters are looked at in one word.
+int leadingBlanks(const char* field) {
+  static_assert(kFieldWidth >= 8);
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, field, sizeof word);
+    const std::uint64_t other = word ^ 0x2020202020202020ull;  // zero bytes were blanks
+    if (other != 0) return std::countr_zero(other) / 8;
+    i = 8;
+  }
+  while (i < kFieldWidth && field[i] == ' ') ++i;
+  return i;
+}
+
+// A field as the server writes it: blanks, an optional sign, then digits up
+// to the field's end. Gives false for any other form, which the general rules
+// of decodeField then read; the two agree on every field of this form.
+bool decodeWrittenField(const char* field, std::int32_t& value) {
+  static_assert(kFieldWidth <= 18, "ten digits and more must not overflow 64 bits");
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  int i = leadingBlanks(field);
+  bool negative = false;
+  if (i < kFieldWidth && (field[i] == '-' || field[i] == '+')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  if (i == kFieldWidth) return false;
+  std::int64_t magnitude = 0;
+  for (; i < kFieldWidth; ++i) {
+    const unsigned digit = static_cast<unsigned char>(field[i]) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  const std::int64_t signed_ = negative ? -magnitude : magnitude;
+  value = static_cast<std::int32_t>(std::clamp(signed_, kMin, kMax));
+  return true;
+}
+
 template <typename T>
 void selectFields(std::string_view text, std::int32_t length, std::int32_t offset,
                   std::span<T> out) {
@@ -24,7 +67,11 @@ void selectFields(std::string_view text, std::int32_t length, std::int32_t offse
   for (std::size_t i = 0; i < count && i < out.size(); ++i) {
     const std::size_t start = static_cast<std::size_t>(offset) + i * kFieldWidth;
     if (start + kFieldWidth > text.size()) return;
-    out[i] = static_cast<T>(decodeField(text.substr(start, kFieldWidth)));
+    std::int32_t value = 0;
+    if (!decodeWrittenField(text.data() + start, value)) {
+      value = decodeField(text.substr(start, kFieldWidth));
+    }
+    out[i] = static_cast<T>(value);
   }
 }
 

@@ -63,6 +63,27 @@ TEST(SelectPole, StoresTheIntegersAsFloats) {
   EXPECT_EQ(values, (std::array<float, 3>{-9999.0f, 877.0f, 25.0f}));
 }
 
+// Fields in a row are read by a quicker path for the server's own layout;
+// every field must still read as decodeField reads it alone.
+TEST(SelectDef, ReadsEveryFieldAsDecodeFieldDoes) {
+  const std::vector<std::string> fields = {
+      "     -9999", "         0", "0000000123", "  +45     ",  "\t\n 7      ",
+      "12ab345678", "abc       ", "-         ", " - 5      ",  "          ",
+      "9999999999", "-999999999", "2147483648", "2147483647",  "        +7",
+      "      --12", "   12 34  ", "        -0", "    1\r    ", "+000000001"};
+  std::string text;
+  for (const std::string& field : fields) {
+    ASSERT_EQ(field.size(), 10u) << field;
+    text += field;
+  }
+  std::vector<std::int32_t> words(fields.size(), 77);
+  SelectDef(text, static_cast<std::int32_t>(text.size()), 0, words);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    SCOPED_TRACE("[" + fields[i] + "]");
+    EXPECT_EQ(words[i], decodeField(fields[i]));
+  }
+}
+
 // A declaration with the words ChangeAccuracy reads.
 std::vector<std::int32_t> declaration(std::int32_t fields, std::int32_t records,
                                       std::int32_t kind, std::int32_t decimals,

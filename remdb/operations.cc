@@ -9,9 +9,9 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "remdb/client.h"
 #include "remdb/remdb.h"
@@ -45,13 +45,11 @@ bool formatRequest(std::string& request, const char* format, ...) {
   return true;
 }
 
-bool allocateBlock(std::vector<char>& block, std::int32_t length) {
-  try {
-    block.assign(static_cast<std::size_t>(length) + 1, '\0');
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
+// The block is read into whole before it is used, so it is not cleared first:
+// clearing megabytes of values costs as much as decoding them.
+bool allocateBlock(std::unique_ptr<char[]>& block, std::int32_t length) {
+  block.reset(new (std::nothrow) char[static_cast<std::size_t>(length) + 1]);
+  return block != nullptr;
 }
 
 // An announced length that is refused leaves its block unread on the stream,
@@ -63,7 +61,7 @@ std::int32_t refuseAnnouncedLength() {
 
 // The request exchange of a read, up to the block: the block's length in length.
 std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int64_t maxLength,
-                          std::vector<char>& block, std::int32_t& length) {
+                          std::unique_ptr<char[]>& block, std::int32_t& length) {
   std::int32_t status = SendTypeRequest(type);
   if (status != 0) return status;
   std::string answer;
@@ -73,17 +71,17 @@ std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int6
     return refuseAnnouncedLength();
   }
   if (!allocateBlock(block, length)) return kNoMemory;
-  return ReadFileSock(std::span<char>(block.data(), static_cast<std::size_t>(length)));
+  return ReadFileSock(std::span<char>(block.get(), static_cast<std::size_t>(length)));
 }
 
 std::int32_t readDeclaration(std::int32_t type, std::string_view request,
                              std::span<std::int32_t> declaration) {
-  std::vector<char> block;
+  std::unique_ptr<char[]> block;
   std::int32_t length = 0;
   const std::int32_t status = requestBlock(type, request, kMaxDeclarationText, block, length);
   if (status != 0) return status;
   std::fill(declaration.begin(), declaration.end(), 0);
-  SelectDef(std::string_view(block.data(), static_cast<std::size_t>(length)), length, 0,
+  SelectDef(std::string_view(block.get(), static_cast<std::size_t>(length)), length, 0,
             declaration);
   return 0;
 }
@@ -97,12 +95,12 @@ std::int32_t readFileBlock(std::int32_t type, std::string_view request, int reco
   const std::int64_t maxLength = kLengths + kMaxDeclarationText +
                                  kFieldWidth * static_cast<std::int64_t>(values.size()) +
                                  kFieldWidth - 1;
-  std::vector<char> buffer;
+  std::unique_ptr<char[]> buffer;
   std::int32_t length = 0;
   const std::int32_t status = requestBlock(type, request, maxLength, buffer, length);
   if (status != 0) return status;
 
-  const std::string_view block(buffer.data(), static_cast<std::size_t>(length));
+  const std::string_view block(buffer.get(), static_cast<std::size_t>(length));
   if (length < kLengths) return kBadLength;
   const std::int32_t lenDef = decodeField(block.substr(0, kLengthWidth));
   if (lenDef < 0 || lenDef > length - kLengths) return kBadLength;
