@@ -17,7 +17,14 @@ class EdgeSet {
  public:
   void clear() {
     few.clear();
-    if (!many.empty()) many.clear();
+    if (many.empty()) return;
+    // Clearing costs the table's size, not the count: after one huge drain every later clear
+    // would wipe the huge table again, so a large one is given back instead.
+    if (many.bucket_count() > 1024) {
+      many = decltype(many)();
+    } else {
+      many.clear();
+    }
   }
 
   bool contains(const Node* a, const Node* b) const {
