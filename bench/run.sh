@@ -69,7 +69,7 @@ series uniform "floor meshfill cgal scipy"
 series clustered "meshfill cgal scipy" 100000
 series unit "meshfill cgal"
 series lattice "meshfill cgal"
-series circle "meshfill cgal" "10000 100000"
+series circle "meshfill cgal" "10000 100000 1000000"
 series refine "meshfill"
 rm -f "$out"/dst-*.out "$out/time.txt"
 
