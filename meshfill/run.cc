@@ -191,8 +191,15 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   say("   Interpolation:");
   std::int64_t lastPrinted = 0;
   std::size_t index = 0;
+  // Nodes of a row lie side by side, and the first node of a row beside the first of the row
+  // before: each search starts where the one next to it ended.
+  Triangle* rowStart = nullptr;
   for (std::int64_t c = 0; c < dim2; ++c) {
-    for (int r = 0; r < dim1; ++r, ++index) grid[index].z = triangulation.valueOfNode(grid[index]);
+    Triangle* near = rowStart;
+    for (int r = 0; r < dim1; ++r, ++index) {
+      grid[index].z = triangulation.valueOfNode(grid[index], near);
+      if (r == 0) rowStart = near;
+    }
     const std::int64_t percent = (c * 100) / dim2;
     if (percent != lastPrinted) {
       say("   processed " + std::to_string(percent) + " % of points");

@@ -106,6 +106,12 @@ class Triangulation {
   // exact at the corners; 0 outside the hull and when the points span no area.
   double valueOfNode(const Node& node);
 
+  // The same, for nodes taken in a row: the search starts from near, the triangle where the
+  // node before was found (null for none), and leaves there the triangle of this node. Which
+  // triangle a node on an edge goes to does not depend on where the search starts, so the value
+  // is the same as above.
+  double valueOfNode(const Node& node, Triangle*& near);
+
   // --- refinement (triangulation_refinement.cc)
 
   // Splits the edges of triangles that pass cosTest in passes whose length limit falls by a tenth
@@ -164,6 +170,8 @@ class Triangulation {
   // depends on the hints of the search, and on cocircular points (a regular lattice) the
   // triangulation does not change with them.
   int firstHoldingTriangle(const Node& p, Triangle*& t);
+  // searchTriangleForPoint from the given start instead of the cache's hint.
+  int searchFrom(const Node& p, Triangle* start, Triangle*& t);
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);
 

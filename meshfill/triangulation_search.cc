@@ -65,7 +65,10 @@ Triangle* Triangulation::walkTowards(const Node& p, Triangle* t) const {
 
 int Triangulation::searchTriangleForPoint(const Node& p, Triangle*& t) {
   Triangle* start = cache.nearbyLink(p);
-  if (start == nullptr) start = t;
+  return searchFrom(p, start != nullptr ? start : t, t);
+}
+
+int Triangulation::searchFrom(const Node& p, Triangle* start, Triangle*& t) {
   t = start;
   if (t == nullptr) {
     for (std::size_t index = 0; index < triangles.size(); ++index) {
@@ -254,11 +257,17 @@ double Triangulation::interpolateInTriangle(const Node& p, const Triangle& t) {
 }
 
 double Triangulation::valueOfNode(const Node& p) {
+  Triangle* near = nullptr;
+  return valueOfNode(p, near);
+}
+
+double Triangulation::valueOfNode(const Node& p, Triangle*& near) {
   if (!hullHasArea || !pointInCover(p)) return 0.0;
   Triangle* t = nullptr;
-  int r = searchTriangleForPoint(p, t);
+  int r = near != nullptr ? searchFrom(p, near, t) : searchTriangleForPoint(p, t);
   if (r == kDone) r = firstHoldingTriangle(p, t);
   if (r == kNothing) return 0.0;
+  near = t;
   if (r == kOnCorner) {
     double value = 0.0;
     for (const Node* corner : t->nodes) {

@@ -201,6 +201,25 @@ TEST(ValueOfNodeTest, NodeOnASharedEdgeHasOneValueWhicheverTriangleIsFound) {
   }
 }
 
+TEST(ValueOfNodeTest, SearchStartingFromTheNodeBeforeGivesTheSameValues) {
+  // A lattice (nodes on shared edges and at corners) and random points; grid rows run over the
+  // hull and beyond it, and a search may start from any triangle of the node before.
+  std::vector<Node> points = randomPoints(300, 4);
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j) points.push_back(Node{i * 10.0, j * 10.0, double(i * j % 5)});
+  }
+  Triangulation triangulation;
+  built(triangulation, points);
+  Triangle* near = nullptr;
+  for (int row = -3; row <= 43; ++row) {
+    for (int column = -3; column <= 43; ++column) {
+      const Node node{column * 2.5, row * 2.5, 0};
+      const double fresh = triangulation.valueOfNode(node);
+      EXPECT_EQ(triangulation.valueOfNode(node, near), fresh) << node.x << " " << node.y;
+    }
+  }
+}
+
 TEST(ValueOfNodeTest, CornersGiveTheirOwnValueAndOutsideGivesZero) {
   Triangulation triangulation;
   built(triangulation, {{0, 0, 10}, {4, 0, 20}, {0, 4, 30}, {1, 1, 40}});
