@@ -280,6 +280,12 @@ void Triangulation::drainPairs() {
   while (!pairs.empty()) {
     const TrianglesPair pair = pairs.front();
     pairs.pop_front();
+    // The pairs ahead touch triangles and corners anywhere in memory (the points go in in random
+    // order): ask for them early, the triangle two ahead and the corners of the one next.
+    if (pairs.size() >= 2 && pairs[1].second != nullptr) __builtin_prefetch(pairs[1].second);
+    if (!pairs.empty() && pairs[0].second != nullptr) {
+      for (const Node* corner : pairs[0].second->nodes) __builtin_prefetch(corner);
+    }
     deloneReform(pair);
   }
 }
