@@ -165,9 +165,10 @@ int Triangulation::buildCover() {
       for (NodeId id : guide->near(nodes, here)) {
         if (!taken[id]) weigh(id);
       }
-      // A step of a convex walk turns by less than a half turn; the walk's last step, back to the
-      // start, and any step whose winner turns further (rounding can hide the start behind a
-      // hair of a left turn and send the walk on past it) weigh every candidate after all.
+      // Round a hull of many corners each step turns by far less than a quarter turn. The last
+      // step, back to the start, and any step whose winner turns a quarter or more (rounding can
+      // hide the start behind a hair of a left turn and send the walk on past it; a hull of few
+      // corners) weigh every candidate after all.
       decided = best != start && bestAngle < kQuarterTurn;
     }
     if (!decided) {
