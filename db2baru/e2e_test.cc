@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "db2baru/testing/loader_fixture.h"
 #include "remdb/testing/test_server.h"
 
 namespace db2baru {
@@ -25,7 +26,7 @@ using common::testing::readFile;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
-const std::string kTestData = std::string(DB2BARU_TESTDATA) + "/e2e";
+const std::string kTestData = testing::fixtureFolder();
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
   std::vector<char*> list;
@@ -133,16 +134,8 @@ std::string settingsEcho(const Settings& run) {
 class LoaderRun : public ::testing::Test {
  protected:
   LoaderRun() {
-    fs::copy_file(kTestData + "/stations.txt", work_.file("stations.txt"));
+    testing::prepareLoaderFixture(work_.path(), data_.path());
     const std::string db = data_.path();
-    fs::copy(kTestData + "/db/SHOT", db + "/SHOT", fs::copy_options::recursive);
-    fs::create_directory(db + "/SYNP");
-    for (const char* file : {"SYNOPMAK.txt", "SYNOPDOP.txt"}) {
-      std::string text = readFile(kTestData + "/db/SHOT/" + file);
-      const std::size_t at = text.find("\nscale 0\n");
-      text.replace(at, 9, "\nscale 1\n");
-      writeFile(db + "/SYNP/" + file, text);
-    }
     fs::create_directory(db + "/NARR");
     std::string narrow = "fields 20\nscale 0\nterm 20130114 6\n27 612";
     for (int f = 3; f <= 20; ++f) narrow += " 0";

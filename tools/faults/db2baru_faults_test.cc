@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "db2baru/testing/loader_fixture.h"
 #include "remdb/testing/test_server.h"
 #include "tools/faults/child_process.h"
 
@@ -25,23 +26,17 @@ using common::testing::readFile;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
-const std::string kTestData = std::string(DB2BARU_TESTDATA) + "/e2e";
+const std::string kTestData = db2baru::testing::fixtureFolder();
 
 // Databases on the server: SHOT (calendar-date form), SYNP (field form, the
 // same reports in tenths) and EMPT (files without a single term).
 class LoaderAgainstServer : public ::testing::Test {
  protected:
   LoaderAgainstServer() {
-    fs::copy_file(kTestData + "/stations.txt", work_.file("stations.txt"));
-    const std::string db = data_.path();
-    fs::copy(kTestData + "/db/SHOT", db + "/SHOT", fs::copy_options::recursive);
-    fs::create_directory(db + "/SYNP");
-    fs::create_directory(db + "/EMPT");
+    db2baru::testing::prepareLoaderFixture(work_.path(), data_.path());
+    fs::create_directory(data_.path() + "/EMPT");
     for (const char* file : {"SYNOPMAK.txt", "SYNOPDOP.txt"}) {
-      std::string text = readFile(kTestData + "/db/SHOT/" + file);
-      text.replace(text.find("\nscale 0\n"), 9, "\nscale 1\n");
-      writeFile(db + "/SYNP/" + file, text);
-      writeFile(db + "/EMPT/" + file, "fields 33\nscale 0\n");
+      writeFile(data_.path() + "/EMPT/" + file, "fields 33\nscale 0\n");
     }
   }
 
