@@ -81,7 +81,8 @@ const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id
     turn -= 2 * kPi * std::floor(turn / (2 * kPi));  // clockwise, in [0, 2 pi)
     if (turn > kStraight && turn < 2 * kPi - kStraight) break;
   }
-  std::vector<std::size_t> ordinals;
+  std::vector<std::size_t>& ordinals = ordinalBuffer;
+  ordinals.clear();
   for (std::size_t edge : edges) {
     ordinals.insert(ordinals.end(), inFront[edge].begin(), inFront[edge].end());
   }

@@ -33,6 +33,7 @@ class HullWalkGuide {
   std::vector<std::size_t> cornerIndex;     // by id: index in hull, or npos
   std::vector<std::vector<std::size_t>> inFront;  // by hull edge: ordinals of candidates
   std::vector<NodeId> ordered;              // candidates by ordinal (their order in points)
+  std::vector<std::size_t> ordinalBuffer;  // reused by every step
   std::vector<NodeId> nearBuffer;
   HullFan fan;
 };
