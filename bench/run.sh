@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Benchmark of meshfill against its peers (a CGAL program, scipy's griddata) and against the
-# floor (reading the inputs and writing the output only). Generates seeded workloads, builds
+# floor (reading the inputs and writing the output only). "cgal-fixed" is the CGAL program
+# held to meshfill's insertion order. Generates seeded workloads, builds
 # what it needs, runs each tool REPS times alternating between the tools, and writes
 # bench/RESULTS.md with medians, ratios, peak memory and a log-log plot of time against n.
 # Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run)
@@ -38,6 +39,7 @@ run() {
   case $tool in
     meshfill) cmd=("$meshfill" "$src" "$grid" "$dst" "$eps") ;;
     cgal) cmd=("$out/cgal_fill" "$src" "$grid" "$dst") ;;
+    cgal-fixed) cmd=("$out/cgal_fill" --fixed-order "$src" "$grid" "$dst") ;;
     scipy) cmd=("$py" "$here/scipy_fill.py" "$src" "$grid" "$dst") ;;
     floor) cmd=("$out/cgal_fill" --floor "$src" "$grid" "$dst") ;;
   esac
@@ -65,8 +67,8 @@ series() {
   done
 }
 
-series uniform "floor meshfill cgal scipy"
-series clustered "meshfill cgal scipy" 100000
+series uniform "floor meshfill cgal cgal-fixed scipy"
+series clustered "meshfill cgal cgal-fixed scipy" 100000
 series unit "meshfill cgal"
 series lattice "meshfill cgal"
 series circle "meshfill cgal" "10000 100000 1000000"
