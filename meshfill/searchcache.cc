@@ -44,10 +44,15 @@ std::int32_t SearchCache::cellIndex(double scaled) const {
   return static_cast<std::int32_t>(scaled);
 }
 
-Triangle* SearchCache::getLink(const Node& node) const {
+Triangle* const* SearchCache::cellOf(const Node& node) const {
   if (size == 0) return nullptr;
-  return cells[static_cast<std::size_t>(cellI(node.x)) * static_cast<std::size_t>(size) +
-               static_cast<std::size_t>(cellJ(node.y))];
+  return &cells[static_cast<std::size_t>(cellI(node.x)) * static_cast<std::size_t>(size) +
+                static_cast<std::size_t>(cellJ(node.y))];
+}
+
+Triangle* SearchCache::getLink(const Node& node) const {
+  Triangle* const* cell = cellOf(node);
+  return cell != nullptr ? *cell : nullptr;
 }
 
 Triangle* SearchCache::nearbyLink(const Node& node) const {

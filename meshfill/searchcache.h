@@ -22,6 +22,10 @@ class SearchCache {
   // Null when the cell is empty or the cache is not initialised.
   Triangle* getLink(const Node& node) const;
 
+  // The cell the point falls into (border cells beyond the extent), to read its hint or to ask
+  // for it ahead of time; null when the cache is not initialised.
+  Triangle* const* cellOf(const Node& node) const;
+
   // Makes t the hint of the cell that holds its centroid.
   void addLink(Triangle* t);
 

@@ -6,6 +6,7 @@
 
 #include "meshfill/angle.h"
 #include "meshfill/hull_walk_guide.h"
+#include "meshfill/insertion_lookahead.h"
 #include "meshfill/pointclassify.h"
 #include "meshfill/triangulation.h"
 
@@ -69,7 +70,8 @@ std::vector<bool> deepInside(const NodeStore& nodes, const NodeList& points) {
   std::vector<bool> deep(nodes.size(), false);
   if (points.count < 16) return deep;
   // Extreme points along +x, +x+y, +y, -x+y, -x, -x-y, -y, +x-y: counter-clockwise.
-  constexpr double kDir[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  constexpr double kDir[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                 {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
   const Node* extreme[8] = {};
   double best[8];
   double lowX = 0, highX = 0, lowY = 0, highY = 0;
@@ -224,24 +226,32 @@ int Triangulation::addTrianglesByCover() {
 
 int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
-  std::vector<NodeId> remaining;
-  remaining.reserve(points.count);
-  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) remaining.push_back(id);
-  const std::size_t n = remaining.size();
+  std::vector<NodeId> order;
+  order.reserve(points.count);
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) order.push_back(id);
+  // srand(0), then each step swaps a pseudo-random one of the points not yet taken to the
+  // front. The order depends on nothing the insertions do, so it is drawn first and the
+  // look-ahead can work on the coming points.
+  const std::size_t n = order.size();
   std::srand(0);
-  Triangle* hint = nullptr;
   for (std::size_t j = 0; j < n; ++j) {
     const std::size_t k = j + static_cast<std::size_t>(std::rand()) % (n - j);
-    const NodeId p = remaining[k];
-    int r = searchTriangleForPoint(nodes[p], hint);
-    if (r == kDone) r = firstHoldingTriangle(nodes[p], hint);
+    std::swap(order[j], order[k]);
+  }
+  InsertionLookahead lookahead(nodes, cache, order);
+  Triangle* hint = nullptr;
+  for (std::size_t j = 0; j < n; ++j) {
+    Triangle* start = lookahead.next(j);
+    const Node& p = nodes[order[j]];
+    // Where a point goes does not depend on where its search starts.
+    int r = start != nullptr ? searchFrom(p, start, hint) : searchTriangleForPoint(p, hint);
+    if (r == kDone) r = firstHoldingTriangle(p, hint);
     if (r == kDone) {
-      nodes.unlink(points, p);
-      nodes.pushBack(cover, p);
+      nodes.unlink(points, order[j]);
+      nodes.pushBack(cover, order[j]);
       cache.bulking();
-      addNodeToTriangle(&nodes[p], hint);
+      addNodeToTriangle(&nodes[order[j]], hint);
     }
-    remaining[k] = remaining[j];
   }
   return kDone;
 }

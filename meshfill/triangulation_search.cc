@@ -4,6 +4,7 @@
 
 #include "meshfill/pointclassify.h"
 #include "meshfill/triangulation.h"
+#include "meshfill/walk_step.h"
 
 namespace meshfill {
 
@@ -27,37 +28,14 @@ int Triangulation::pointInTriangle(const Node& p, const Triangle& t) const {
   return kNothing;
 }
 
-namespace {
-
-// Twice the signed area of a, b, c.
-double orientation(const Node& a, const Node& b, const Node& c) {
-  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-}
-
-}  // namespace
-
 Triangle* Triangulation::walkTowards(const Node& p, Triangle* t) const {
   // Each step crosses an edge that has the point strictly on its far side, so on a Delaunay
   // triangulation the walk heads straight for the point. Rounding or a triangle of zero area
   // can stop it short; the caller then searches breadth-first.
   const std::size_t maxSteps = 64 + 4 * static_cast<std::size_t>(std::sqrt(triangles.size()));
   for (std::size_t step = 0; step < maxSteps; ++step) {
-    const Node& v0 = *t->nodes[0];
-    const Node& v1 = *t->nodes[1];
-    const Node& v2 = *t->nodes[2];
-    const double area = orientation(v0, v1, v2);
-    if (area == 0.0) return t;
-    Triangle* next = nullptr;
-    if (area * orientation(v1, v2, p) < 0.0) {
-      next = t->neighbours[0];
-    } else if (area * orientation(v2, v0, p) < 0.0) {
-      next = t->neighbours[1];
-    } else if (area * orientation(v0, v1, p) < 0.0) {
-      next = t->neighbours[2];
-    } else {
-      return t;  // inside or on the boundary of t
-    }
-    if (next == nullptr) return t;  // the point lies outside the hull
+    Triangle* next = stepTowards(p, t);
+    if (next == t) return t;
     t = next;
   }
   return t;
