@@ -18,6 +18,7 @@
 #include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
+#include "meshfill/walk_ahead.h"
 
 namespace meshfill {
 
@@ -193,10 +194,15 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   std::size_t index = 0;
   // Nodes of a row lie side by side, and the first node of a row beside the first of the row
   // before: each search starts where the one next to it ended.
+  // The triangles a row meets lie anywhere in memory: the walks towards the coming nodes are
+  // started early, and a node whose walk arrived starts there.
   Triangle* rowStart = nullptr;
+  WalkAhead ahead(triangulation.cache, grid.size(),
+                  [&](std::size_t j) -> const Node& { return grid[j]; });
   for (std::int64_t c = 0; c < dim2; ++c) {
     Triangle* near = rowStart;
     for (int r = 0; r < dim1; ++r, ++index) {
+      if (Triangle* start = ahead.next(index)) near = start;
       grid[index].z = triangulation.valueOfNode(grid[index], near);
       if (r == 0) rowStart = near;
     }

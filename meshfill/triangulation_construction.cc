@@ -6,9 +6,9 @@
 
 #include "meshfill/angle.h"
 #include "meshfill/hull_walk_guide.h"
-#include "meshfill/insertion_lookahead.h"
 #include "meshfill/pointclassify.h"
 #include "meshfill/triangulation.h"
+#include "meshfill/walk_ahead.h"
 
 namespace meshfill {
 
@@ -238,7 +238,7 @@ int Triangulation::addRemainingTriangles() {
     const std::size_t k = j + static_cast<std::size_t>(std::rand()) % (n - j);
     std::swap(order[j], order[k]);
   }
-  InsertionLookahead lookahead(nodes, cache, order);
+  WalkAhead lookahead(cache, n, [&](std::size_t j) -> const Node& { return nodes[order[j]]; });
   Triangle* hint = nullptr;
   for (std::size_t j = 0; j < n; ++j) {
     Triangle* start = lookahead.next(j);

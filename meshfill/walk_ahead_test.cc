@@ -1,4 +1,4 @@
-#include "meshfill/insertion_lookahead.h"
+#include "meshfill/walk_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +13,18 @@ namespace {
 // On a triangulation that does not change, the walks that the look-ahead runs for the coming
 // points arrive: each point's start holds it. A mixed-up ring (one point's walk handed to
 // another) or a stage that never moves on would leave starts far from their points.
-TEST(InsertionLookaheadTest, WalksAheadArriveAtThePointsTheyWereStartedFor) {
+TEST(WalkAheadTest, WalksAheadArriveAtThePointsTheyWereStartedFor) {
   Triangulation triangulation;
   testing::addAll(triangulation, testing::randomPoints(3000, 7));
   ASSERT_EQ(triangulation.build(), kDone);
 
-  std::vector<NodeId> order;
-  for (const Node& query : testing::randomPoints(400, 8)) {
-    order.push_back(triangulation.nodes.add(query));
-  }
-  InsertionLookahead lookahead(triangulation.nodes, triangulation.cache, order);
+  const std::vector<Node> queries = testing::randomPoints(400, 8);
+  WalkAhead lookahead(triangulation.cache, queries.size(),
+                      [&](std::size_t j) -> const Node& { return queries[j]; });
   int held = 0;
-  for (std::size_t j = 0; j < order.size(); ++j) {
+  for (std::size_t j = 0; j < queries.size(); ++j) {
     const Triangle* start = lookahead.next(j);
-    if (start != nullptr &&
-        triangulation.pointInTriangle(triangulation.nodes[order[j]], *start) != kNothing) {
+    if (start != nullptr && triangulation.pointInTriangle(queries[j], *start) != kNothing) {
       ++held;
     }
   }
@@ -35,19 +32,17 @@ TEST(InsertionLookaheadTest, WalksAheadArriveAtThePointsTheyWereStartedFor) {
   EXPECT_GE(held, 400 - 2 * 16);
 }
 
-// Orders shorter than the look-ahead's reach: nothing is read past the end (the sanitizer
+// Runs shorter than the look-ahead's reach: nothing is read past the end (the sanitizer
 // build watches).
-TEST(InsertionLookaheadTest, ShortOrdersAreWalkedToTheEnd) {
+TEST(WalkAheadTest, ShortOrdersAreWalkedToTheEnd) {
   Triangulation triangulation;
   testing::addAll(triangulation, testing::randomPoints(50, 3));
   ASSERT_EQ(triangulation.build(), kDone);
   for (int count : {0, 1, 5, 40}) {
-    std::vector<NodeId> order;
-    for (const Node& query : testing::randomPoints(count, 4)) {
-      order.push_back(triangulation.nodes.add(query));
-    }
-    InsertionLookahead lookahead(triangulation.nodes, triangulation.cache, order);
-    for (std::size_t j = 0; j < order.size(); ++j) (void)lookahead.next(j);
+    const std::vector<Node> queries = testing::randomPoints(count, 4);
+    WalkAhead lookahead(triangulation.cache, queries.size(),
+                        [&](std::size_t j) -> const Node& { return queries[j]; });
+    for (std::size_t j = 0; j < queries.size(); ++j) (void)lookahead.next(j);
   }
 }
 

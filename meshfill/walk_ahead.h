@@ -1,0 +1,129 @@
+// Works ahead of a run of point searches whose points are known in advance. When the points
+// jump about (the construction inserts them in pseudo-random order) or the triangles they meet
+// lie anywhere in memory (the grid nodes), every search starts where nothing is in the
+// processor's caches, and each load waits on the one before: the point, its cell of the search
+// cache, the hinted triangle, its corners, the next triangle of the walk, and once there the
+// neighbours that the flips of an insertion test first. Doing those steps for the coming points
+// a few searches early, one round of loads per point and search, overlaps the waits.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "meshfill/searchcache.h"
+#include "meshfill/triangle.h"
+#include "meshfill/walk_step.h"
+
+namespace meshfill {
+
+// Only reads the triangulation. The walks it starts run on a triangulation that the work
+// between may change; where one ends is a starting place for a search, never an answer.
+// PointAt: a callable giving the const Node& of search j.
+template <typename PointAt>
+class WalkAhead {
+ public:
+  // count searches, the j-th for pointAt(j); cache must outlive this object.
+  WalkAhead(const SearchCache& cache, std::size_t count, PointAt pointAt)
+      : cache(cache), count(count), pointAt(pointAt) {}
+
+  // Does the work ahead of search j (call for j = 0, 1, 2, ... in turn) and returns where the
+  // search for pointAt(j) may start: near the point, or null when there is no guess.
+  Triangle* next(std::size_t j) {
+    if (j + kAheadNode < count) __builtin_prefetch(&pointAt(j + kAheadNode));
+    if (j + kAheadCell < count) {
+      if (Triangle* const* cell = cache.cellOf(pointAt(j + kAheadCell))) __builtin_prefetch(cell);
+    }
+    if (j == 0) {
+      for (std::size_t first = 0; first < kAheadWalk && first < count; ++first) start(first);
+    }
+    if (j + kAheadWalk < count) start(j + kAheadWalk);
+    for (std::size_t ahead = 1; ahead < kAheadWalk && j + ahead < count; ++ahead) {
+      advance(walks[(j + ahead) % kRing], j + ahead);
+    }
+    return walks[j % kRing].at;
+  }
+
+ private:
+  static constexpr std::size_t kAheadNode = 36;  // ask for the point
+  static constexpr std::size_t kAheadCell = 30;  // ask for its cell
+  static constexpr std::size_t kAheadWalk = 24;  // take the cell's hint and walk from there
+  static constexpr std::size_t kRing = 32;       // more than kAheadWalk, a power of two
+
+  // What the walk of a point asks for next.
+  enum class Stage { kCorners, kStep, kNeighbours, kTheirCorners, kSecondCorners, kDone };
+
+  struct Walk {
+    Triangle* at = nullptr;  // where the walk is; its lines have been asked for
+    Stage stage = Stage::kDone;
+  };
+
+  static void prefetchTriangle(const Triangle* t) {
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Triangle) - 1);
+  }
+
+  // Starts the walk of the point j at the hint of its cell.
+  void start(std::size_t j) {
+    Walk& walk = walks[j % kRing];
+    Triangle* const* cell = cache.cellOf(pointAt(j));
+    walk.at = cell != nullptr ? *cell : nullptr;
+    walk.stage = walk.at != nullptr ? Stage::kCorners : Stage::kDone;
+    if (walk.at != nullptr) prefetchTriangle(walk.at);
+  }
+
+  // One round of loads' worth of work on the walk of the point j.
+  void advance(Walk& walk, std::size_t j) const {
+    switch (walk.stage) {
+      case Stage::kCorners:
+        for (const Node* corner : walk.at->nodes) __builtin_prefetch(corner);
+        walk.stage = Stage::kStep;
+        return;
+      case Stage::kStep: {
+        Triangle* next = stepTowards(pointAt(j), walk.at);
+        if (next == walk.at) {
+          walk.stage = Stage::kNeighbours;  // arrived, or stopped where the search goes on
+          return;
+        }
+        walk.at = next;
+        walk.stage = Stage::kCorners;
+        prefetchTriangle(next);
+        return;
+      }
+      case Stage::kNeighbours:
+        for (const Triangle* neighbour : walk.at->neighbours) {
+          if (neighbour != nullptr) prefetchTriangle(neighbour);
+        }
+        walk.stage = Stage::kTheirCorners;
+        return;
+      case Stage::kTheirCorners:
+        for (const Triangle* neighbour : walk.at->neighbours) {
+          if (neighbour == nullptr) continue;
+          for (const Node* corner : neighbour->nodes) __builtin_prefetch(corner);
+          for (const Triangle* far : neighbour->neighbours) {
+            if (far != nullptr && far != walk.at) prefetchTriangle(far);
+          }
+        }
+        walk.stage = Stage::kSecondCorners;
+        return;
+      case Stage::kSecondCorners:
+        for (const Triangle* neighbour : walk.at->neighbours) {
+          if (neighbour == nullptr) continue;
+          for (const Triangle* far : neighbour->neighbours) {
+            if (far == nullptr || far == walk.at) continue;
+            for (const Node* corner : far->nodes) __builtin_prefetch(corner);
+          }
+        }
+        walk.stage = Stage::kDone;
+        return;
+      case Stage::kDone:
+        return;
+    }
+  }
+
+  const SearchCache& cache;
+  std::size_t count;
+  PointAt pointAt;
+  std::array<Walk, kRing> walks{};
+};
+
+}  // namespace meshfill
