@@ -91,7 +91,7 @@ void SearchCache::bulking() {
   if (counter < threshold || size == 0) return;
   const std::size_t oldSize = static_cast<std::size_t>(size);
   const std::size_t newSize = 2 * oldSize;
-  std::vector<Triangle*> grown(newSize * newSize, nullptr);
+  decltype(cells) grown(newSize * newSize, nullptr);
   for (std::size_t i = 0; i < oldSize; ++i) {
     for (std::size_t j = 0; j < oldSize; ++j) {
       Triangle* hint = cells[i * oldSize + j];
@@ -101,7 +101,7 @@ void SearchCache::bulking() {
       grown[(2 * i + 1) * newSize + 2 * j + 1] = hint;
     }
   }
-  const std::vector<Triangle*> old = std::move(cells);
+  const decltype(cells) old = std::move(cells);
   cells.swap(grown);
   size = static_cast<std::int32_t>(newSize);
   setThreshold();

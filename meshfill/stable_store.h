@@ -8,14 +8,17 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+#include "meshfill/large_block.h"
 #include "meshfill/node.h"
 
 namespace meshfill {
 
-// Append-only; elements live in fixed chunks of 4096, so appending never moves one and costs
-// one allocation per chunk, not per element.
+// Append-only; elements live in fixed chunks of 65536, so appending never moves one and costs
+// one allocation per chunk, not per element. Chunks are large blocks: the triangles and nodes
+// are visited in random order. T must be trivially copyable and destructible.
 template <typename T>
 class StableStore {
  public:
@@ -42,8 +45,9 @@ class StableStore {
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
     if ((count >> kChunkBits) == chunks.size()) {
-      chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
-      const ChunkStart chunk{chunks.back().get(), chunks.size() - 1};
+      blocks.push_back(allocateLargeBlock(sizeof(T) * kChunkSize));
+      chunks.push_back(static_cast<T*>(blocks.back().get()));
+      const ChunkStart chunk{chunks.back(), chunks.size() - 1};
       byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), chunk,
                                         [](const ChunkStart& a, const ChunkStart& b) {
                                           return std::less<const T*>()(a.first, b.first);
@@ -57,7 +61,8 @@ class StableStore {
   }
 
  private:
-  static constexpr std::size_t kChunkBits = 12;
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static constexpr std::size_t kChunkBits = 16;
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunkSize - 1;
 
@@ -66,7 +71,8 @@ class StableStore {
     std::size_t number;
   };
 
-  std::vector<std::unique_ptr<T[]>> chunks;
+  std::vector<LargeBlock> blocks;
+  std::vector<T*> chunks;             // the blocks, typed
   std::vector<ChunkStart> byAddress;  // the chunks sorted by address, for indexOf
   std::size_t count = 0;
 };
@@ -143,7 +149,7 @@ class NodeStore {
   };
 
   StableStore<Node> nodes;
-  std::vector<Link> links;
+  std::vector<Link, LargeArrayAllocator<Link>> links;
 };
 
 }  // namespace meshfill
