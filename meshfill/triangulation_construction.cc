@@ -292,10 +292,14 @@ void Triangulation::drainPairs() {
     const TrianglesPair pair = pairs.front();
     pairs.pop_front();
     // The pairs ahead touch triangles and corners anywhere in memory (the points go in in random
-    // order): ask for them early, the triangle two ahead and the corners of the one next.
+    // order): ask for them early, the triangle two ahead, and the corners of the one next and
+    // the triangles beyond it, which its flip would relink.
     if (pairs.size() >= 2 && pairs[1].second != nullptr) __builtin_prefetch(pairs[1].second);
     if (!pairs.empty() && pairs[0].second != nullptr) {
       for (const Node* corner : pairs[0].second->nodes) __builtin_prefetch(corner);
+      for (const Triangle* beyond : pairs[0].second->neighbours) {
+        if (beyond != nullptr && beyond != pairs[0].first) __builtin_prefetch(beyond);
+      }
     }
     deloneReform(pair);
   }
