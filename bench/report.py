@@ -43,6 +43,7 @@ def main():
 
     plt.figure(figsize=(7, 5))
     for (kind, tool), style in [(("uniform", "meshfill"), "o-"), (("uniform", "cgal"), "s--"),
+                                (("uniform", "cgal-fixed"), "s:"),
                                 (("uniform", "scipy"), "^--"), (("uniform", "floor"), "x:"),
                                 (("unit", "meshfill"), "o-"), (("lattice", "meshfill"), "o-"),
                                 (("circle", "meshfill"), "o-"), (("refine", "meshfill"), "o-"),

@@ -193,9 +193,8 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   std::int64_t lastPrinted = 0;
   std::size_t index = 0;
   // Nodes of a row lie side by side, and the first node of a row beside the first of the row
-  // before: each search starts where the one next to it ended.
-  // The triangles a row meets lie anywhere in memory: the walks towards the coming nodes are
-  // started early, and a node whose walk arrived starts there.
+  // before: each search starts where the one next to it ended, or, as the triangles a row
+  // meets lie anywhere in memory, where the walk started early towards the node arrived.
   Triangle* rowStart = nullptr;
   WalkAhead ahead(triangulation.cache, grid.size(),
                   [&](std::size_t j) -> const Node& { return grid[j]; });
