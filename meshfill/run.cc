@@ -196,8 +196,8 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   // before: each search starts where the one next to it ended, or, as the triangles a row
   // meets lie anywhere in memory, where the walk started early towards the node arrived.
   Triangle* rowStart = nullptr;
-  WalkAhead ahead(triangulation.cache, grid.size(),
-                  [&](std::size_t j) -> const Node& { return grid[j]; });
+  const auto gridNode = [&](std::size_t j) -> const Node& { return grid[j]; };
+  WalkAhead<decltype(gridNode), false> ahead(triangulation.cache, grid.size(), gridNode);
   for (std::int64_t c = 0; c < dim2; ++c) {
     Triangle* near = rowStart;
     for (int r = 0; r < dim1; ++r, ++index) {

@@ -18,8 +18,10 @@ namespace meshfill {
 
 // Only reads the triangulation. The walks it starts run on a triangulation that the work
 // between may change; where one ends is a starting place for a search, never an answer.
-// PointAt: a callable giving the const Node& of search j.
-template <typename PointAt>
+// PointAt: a callable giving the const Node& of search j. kNeighboursToo: once a walk has
+// arrived, also ask for the triangles around its end and beyond them, which an insertion's
+// flips test first; a search that only reads the triangle it finds leaves them out.
+template <typename PointAt, bool kNeighboursToo = true>
 class WalkAhead {
  public:
   // count searches, the j-th for pointAt(j); cache must outlive this object.
@@ -81,7 +83,8 @@ class WalkAhead {
       case Stage::kStep: {
         Triangle* next = stepTowards(pointAt(j), walk.at);
         if (next == walk.at) {
-          walk.stage = Stage::kNeighbours;  // arrived, or stopped where the search goes on
+          // Arrived, or stopped where the search goes on.
+          walk.stage = kNeighboursToo ? Stage::kNeighbours : Stage::kDone;
           return;
         }
         walk.at = next;
