@@ -9,6 +9,7 @@
 #include "meshfill/pointclassify.h"
 #include "meshfill/triangulation.h"
 #include "meshfill/walk_ahead.h"
+#include "meshfill/walk_step.h"
 
 namespace meshfill {
 
@@ -18,11 +19,6 @@ constexpr double kQuarterTurn = 1.5707963267948966;
 
 double squaredDistance(const Node& a, const Node& b) {
   return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
-
-// Twice the signed area of a, b, c.
-double doubledArea(const Node& a, const Node& b, const Node& c) {
-  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
 }
 
 bool leftAndRight(int first, int second) {
@@ -204,7 +200,7 @@ int Triangulation::addTrianglesByCover() {
     Node* hi = &nodes[id];
     Node* next = &nodes[nodes.next(id)];
     appendTriangle(h0, hi, next);
-    if (doubledArea(*h0, *hi, *next) != 0.0) hullHasArea = true;
+    if (orientation(*h0, *hi, *next) != 0.0) hullHasArea = true;
   }
   const std::size_t last = triangles.size();
   // Triangle (h0, hi, hi+1) meets the next one across h0-hi+1 and the previous one across h0-hi;
