@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "meshfill/line_reader.h"
@@ -179,13 +181,30 @@ int readGridNodes(LineReader& lines, std::uint64_t fileSize, int dim1, int dim2,
   return kCompleted;
 }
 
-int readGrid(const char* path, int& dim1, int& dim2, std::vector<Node>& grid) {
-  const File file = openForReading(path);
-  if (file == nullptr) return kGridOpenError;
-  LineReader lines(file.get());
-  if (!readExtent(lines, dim1) || !readExtent(lines, dim2)) return kGridCorrupt;
-  say("   Loading nodes of grid " + std::to_string(dim1) + "x" + std::to_string(dim2));
-  return readGridNodes(lines, fileSize(file.get()), dim1, dim2, grid);
+// What reading the grid file gave: the code of the read, the extent when it was read, the
+// nodes, and an allocation failure to be raised where the run comes to the grid.
+struct GridRead {
+  int code = kGridOpenError;
+  bool extentRead = false;
+  int dim1 = 0;
+  int dim2 = 0;
+  std::vector<Node> grid;
+  std::exception_ptr failure;
+};
+
+// Reads the grid file without a word on the console, so that it can run beside the build.
+void readGrid(const char* path, GridRead& read) {
+  try {
+    const File file = openForReading(path);
+    if (file == nullptr) return;
+    LineReader lines(file.get());
+    read.code = kGridCorrupt;
+    if (!readExtent(lines, read.dim1) || !readExtent(lines, read.dim2)) return;
+    read.extentRead = true;
+    read.code = readGridNodes(lines, fileSize(file.get()), read.dim1, read.dim2, read.grid);
+  } catch (...) {
+    read.failure = std::current_exception();
+  }
 }
 
 void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid) {
@@ -264,6 +283,12 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   say("   It content " + std::to_string(count) + " points.");
   if (count == 0) return kSourceCorrupt;
 
+  // The grid does not depend on the triangulation: it is read on a second core while the
+  // triangulation is built, and its line and its outcome are given out when the run comes to
+  // the grid, as if it were read only then.
+  GridRead gridRead;
+  std::jthread gridReader([&] { readGrid(gridFileName, gridRead); });
+
   say("   Triangulation build...");
   (void)triangulation.build();
   clock.stage("build");
@@ -273,12 +298,17 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   say("   Triangulation complete...");
 
   say("   Grid file opening...");
-  int dim1 = 0, dim2 = 0;
-  std::vector<Node> grid;
-  if (const int code = readGrid(gridFileName, dim1, dim2, grid); code != kCompleted) return code;
+  gridReader.join();
+  if (gridRead.extentRead) {
+    say("   Loading nodes of grid " + std::to_string(gridRead.dim1) + "x" +
+        std::to_string(gridRead.dim2));
+  }
+  if (gridRead.failure) std::rethrow_exception(gridRead.failure);
+  if (gridRead.code != kCompleted) return gridRead.code;
+  std::vector<Node>& grid = gridRead.grid;
   clock.stage("read grid");
 
-  interpolate(triangulation, dim1, dim2, grid);
+  interpolate(triangulation, gridRead.dim1, gridRead.dim2, grid);
   clock.stage("interpolate");
   const int written = writeDestination(dstFileName, grid);
   clock.stage("write");
