@@ -159,5 +159,31 @@ TEST(MeshfillBinaryTest, RunningOutOfMemoryEndsWithAMessage) {
 #endif
 }
 
+// Under a tight address space the grid file's second thread may not start: the run then reads
+// the grid itself. At every limit of the sweep the program either completes or ends with its
+// message, never with an uncaught error.
+TEST(MeshfillBinaryTest, TightAddressSpaceNeverEndsWithoutAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
+#else
+  TempDir dir;
+  writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
+  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
+  for (int limitKb = 8000; limitKb <= 48000; limitKb += 2000) {
+    const Outcome outcome = runProgram(
+        dir, {"/bin/sh", "-c", "ulimit -v " + std::to_string(limitKb) + " && exec \"$0\" \"$@\"",
+              MESHFILL_BINARY, dir.file("src"), dir.file("grid"), dir.file("dst"), "1e9"});
+    if (outcome.status == 0) {
+      EXPECT_TRUE(outcome.out.ends_with("   Program is completed successfully!\n")) << limitKb;
+    } else {
+      EXPECT_EQ(outcome.status, 9) << limitKb << "\n" << outcome.out << outcome.err;
+      EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n"))
+          << limitKb << "\n"
+          << outcome.out;
+    }
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace meshfill

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -286,8 +287,13 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   // The grid does not depend on the triangulation: it is read on a second core while the
   // triangulation is built, and its line and its outcome are given out when the run comes to
   // the grid, as if it were read only then.
+  // Where no thread can be started, it is read then after all.
   GridRead gridRead;
-  std::jthread gridReader([&] { readGrid(gridFileName, gridRead); });
+  std::jthread gridReader;
+  try {
+    gridReader = std::jthread([&] { readGrid(gridFileName, gridRead); });
+  } catch (const std::system_error&) {
+  }
 
   say("   Triangulation build...");
   (void)triangulation.build();
@@ -298,7 +304,11 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   say("   Triangulation complete...");
 
   say("   Grid file opening...");
-  gridReader.join();
+  if (gridReader.joinable()) {
+    gridReader.join();
+  } else {
+    readGrid(gridFileName, gridRead);
+  }
   if (gridRead.extentRead) {
     say("   Loading nodes of grid " + std::to_string(gridRead.dim1) + "x" +
         std::to_string(gridRead.dim2));
