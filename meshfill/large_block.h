@@ -10,6 +10,9 @@
 
 namespace meshfill {
 
+// The size of a huge page on the systems this runs on; large blocks are aligned to it.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 struct LargeBlockFree {
   void operator()(void* block) const;
 };
@@ -32,11 +35,11 @@ struct LargeArrayAllocator {
 
   T* allocate(std::size_t n) {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-    if (n * sizeof(T) < kLargeBlockFrom) return std::allocator<T>().allocate(n);
+    if (n * sizeof(T) < kHugePageBytes) return std::allocator<T>().allocate(n);
     return static_cast<T*>(allocateLargeBlock(n * sizeof(T)).release());
   }
   void deallocate(T* array, std::size_t n) {
-    if (n * sizeof(T) < kLargeBlockFrom) return std::allocator<T>().deallocate(array, n);
+    if (n * sizeof(T) < kHugePageBytes) return std::allocator<T>().deallocate(array, n);
     LargeBlockFree()(array);
   }
 
@@ -44,9 +47,6 @@ struct LargeArrayAllocator {
   bool operator==(const LargeArrayAllocator<U>&) const {
     return true;
   }
-
- private:
-  static constexpr std::size_t kLargeBlockFrom = std::size_t{2} << 20;
 };
 
 }  // namespace meshfill

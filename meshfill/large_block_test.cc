@@ -15,8 +15,8 @@ TEST(LargeArrayAllocatorTest, SmallAndLargeArraysKeepTheirValuesAcrossGrowth) {
     std::vector<std::uint64_t, LargeArrayAllocator<std::uint64_t>> values;
     for (std::size_t k = 0; k < count; ++k) values.push_back(k * 7);
     for (std::size_t k = 0; k < count; k += count / 7 + 1) ASSERT_EQ(values[k], k * 7);
-    if (count * sizeof(std::uint64_t) >= (std::size_t{2} << 20)) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (std::uintptr_t{2} << 20), 0u);
+    if (count * sizeof(std::uint64_t) >= kHugePageBytes) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % kHugePageBytes, 0u);
     }
   }
 }

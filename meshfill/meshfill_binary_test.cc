@@ -141,18 +141,25 @@ TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
   EXPECT_EQ(one, readFile(dir.file("two")));
 }
 
+// Runs the program on a triangle with edges of 1000 and a one-node grid, the shell first
+// limiting the address space to limitKb, then becoming the program. Unused where the address
+// sanitizer skips the tests that call it.
+[[maybe_unused]] Outcome runUnderAddressLimit(const TempDir& dir, int limitKb,
+                                              const std::string& eps) {
+  writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
+  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
+  return runProgram(
+      dir, {"/bin/sh", "-c", "ulimit -v " + std::to_string(limitKb) + " && exec \"$0\" \"$@\"",
+            MESHFILL_BINARY, dir.file("src"), dir.file("grid"), dir.file("dst"), eps});
+}
+
 TEST(MeshfillBinaryTest, RunningOutOfMemoryEndsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
   TempDir dir;
-  writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
-  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
-  // The shell limits the address space, then becomes the program: an accuracy of 1e-6 on edges
-  // of 1000 asks for far more triangles than 300 MB hold.
-  const Outcome outcome =
-      runProgram(dir, {"/bin/sh", "-c", "ulimit -v 300000 && exec \"$0\" \"$@\"", MESHFILL_BINARY,
-                       dir.file("src"), dir.file("grid"), dir.file("dst"), "1e-6"});
+  // An accuracy of 1e-6 on edges of 1000 asks for far more triangles than 300 MB hold.
+  const Outcome outcome = runUnderAddressLimit(dir, 300000, "1e-6");
   EXPECT_EQ(outcome.status, 9);
   EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n")) << outcome.out;
   EXPECT_FALSE(fileExists(dir.file("dst")));
@@ -167,12 +174,8 @@ TEST(MeshfillBinaryTest, TightAddressSpaceNeverEndsWithoutAMessage) {
   GTEST_SKIP() << "the address sanitizer needs more address space than the limits leave";
 #else
   TempDir dir;
-  writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
-  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
   for (int limitKb = 8000; limitKb <= 48000; limitKb += 2000) {
-    const Outcome outcome = runProgram(
-        dir, {"/bin/sh", "-c", "ulimit -v " + std::to_string(limitKb) + " && exec \"$0\" \"$@\"",
-              MESHFILL_BINARY, dir.file("src"), dir.file("grid"), dir.file("dst"), "1e9"});
+    const Outcome outcome = runUnderAddressLimit(dir, limitKb, "1e9");
     if (outcome.status == 0) {
       EXPECT_TRUE(outcome.out.ends_with("   Program is completed successfully!\n")) << limitKb;
     } else {

@@ -25,9 +25,9 @@ class StableStore {
   std::size_t size() const { return count; }
   bool empty() const { return count == 0; }
 
-  T& operator[](std::size_t index) { return chunks[index >> kChunkBits][index & kChunkMask]; }
+  T& operator[](std::size_t index) { return chunk(index >> kChunkBits)[index & kChunkMask]; }
   const T& operator[](std::size_t index) const {
-    return chunks[index >> kChunkBits][index & kChunkMask];
+    return chunk(index >> kChunkBits)[index & kChunkMask];
   }
 
   // The index of an element of this store, in O(log number of chunks).
@@ -44,15 +44,14 @@ class StableStore {
 
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
-    if ((count >> kChunkBits) == chunks.size()) {
+    if ((count >> kChunkBits) == blocks.size()) {
       blocks.push_back(allocateLargeBlock(sizeof(T) * kChunkSize));
-      chunks.push_back(static_cast<T*>(blocks.back().get()));
-      const ChunkStart chunk{chunks.back(), chunks.size() - 1};
-      byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), chunk,
+      const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
+      byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
                                         [](const ChunkStart& a, const ChunkStart& b) {
                                           return std::less<const T*>()(a.first, b.first);
                                         }),
-                       chunk);
+                       added);
     }
     T& slot = (*this)[count];
     slot = value;
@@ -71,8 +70,9 @@ class StableStore {
     std::size_t number;
   };
 
-  std::vector<LargeBlock> blocks;
-  std::vector<T*> chunks;             // the blocks, typed
+  T* chunk(std::size_t number) const { return static_cast<T*>(blocks[number].get()); }
+
+  std::vector<LargeBlock> blocks;     // the chunks
   std::vector<ChunkStart> byAddress;  // the chunks sorted by address, for indexOf
   std::size_t count = 0;
 };

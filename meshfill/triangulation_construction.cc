@@ -238,7 +238,7 @@ int Triangulation::addRemainingTriangles() {
   Triangle* hint = nullptr;
   for (std::size_t j = 0; j < n; ++j) {
     Triangle* start = lookahead.next(j);
-    const Node& p = nodes[order[j]];
+    Node& p = nodes[order[j]];
     // Where a point goes does not depend on where its search starts.
     int r = start != nullptr ? searchFrom(p, start, hint) : searchTriangleForPoint(p, hint);
     if (r == kDone) r = firstHoldingTriangle(p, hint);
@@ -246,7 +246,7 @@ int Triangulation::addRemainingTriangles() {
       nodes.unlink(points, order[j]);
       nodes.pushBack(cover, order[j]);
       cache.bulking();
-      addNodeToTriangle(&nodes[order[j]], hint);
+      addNodeToTriangle(&p, hint);
     }
   }
   return kDone;
