@@ -1,7 +1,9 @@
 #include "meshfill/large_block.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -17,6 +19,19 @@ LargeBlock allocateLargeBlock(std::size_t bytes) {
   // Only advice: where huge pages are off or unknown the block is used as it is.
   (void)madvise(block, rounded, MADV_HUGEPAGE);
   return LargeBlock(block);
+}
+
+void populateAhead(std::span<std::byte> memory) {
+#ifdef MADV_POPULATE_WRITE
+  // madvise takes whole pages; a start inside a page is moved down to the page's start.
+  const auto start = reinterpret_cast<std::uintptr_t>(memory.data());
+  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (memory.empty() || page == 0 || (page & (page - 1)) != 0) return;
+  const std::uintptr_t first = start & ~(page - 1);
+  (void)madvise(reinterpret_cast<void*>(first), start - first + memory.size(), MADV_POPULATE_WRITE);
+#else
+  (void)memory;
+#endif
 }
 
 }  // namespace meshfill

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 
 namespace meshfill {
 
@@ -22,6 +23,12 @@ using LargeBlock = std::unique_ptr<void, LargeBlockFree>;
 // An uninitialised block of at least bytes, aligned to a huge page and advised to be backed by
 // huge pages where the system allows it. Throws std::bad_alloc when there is no memory.
 LargeBlock allocateLargeBlock(std::size_t bytes);
+
+// Asks the system to back the memory with pages now, zeroed and mapped for writing as a first
+// write would, without reading or writing the contents: so it may run on another thread while
+// the memory is in use, and the first writes later take no page faults. Only advice: where the
+// system cannot, nothing happens.
+void populateAhead(std::span<std::byte> memory);
 
 // An allocator for std::vector that puts arrays of a huge page or more into large blocks and
 // smaller ones where the default allocator would.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -13,11 +14,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "meshfill/large_block.h"
 #include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
@@ -208,29 +211,122 @@ void readGrid(const char* path, GridRead& read) {
   }
 }
 
+// The grid's columns (each a run of dim1 nodes in the file) are shared out between the run's
+// thread, taking them from the first on, and a helper on the second core, taking them from the
+// last back, until the two meet. The helper only reads the triangulation; the nodes whose
+// search would mark triangles it leaves to the run's thread. A node's value does not depend on
+// where its search starts, so the values are those of one thread doing all.
+class GridColumns {
+ public:
+  GridColumns(Triangulation& triangulation, int dim1, std::int64_t dim2, std::vector<Node>& grid)
+      : triangulation(triangulation), dim1(dim1), dim2(dim2), grid(grid) {}
+
+  // True, with the column, while some column is not yet taken by either end.
+  bool takeFromFront(std::int64_t& column) {
+    if (taken.fetch_add(1, std::memory_order_relaxed) >= dim2) return false;
+    column = front++;
+    return true;
+  }
+
+  // Values the nodes of the columns from the last back that the front leaves; returns at once
+  // if it does not get a thread.
+  void startBack() {
+    try {
+      back = std::jthread([this] { valueFromBack(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // Waits for the back, then values the nodes it left. Returns the first column that neither
+  // end has valued (dim2 when all are done).
+  std::int64_t finishBack() {
+    if (back.joinable()) back.join();
+    for (const std::size_t index : leftToFront) {
+      grid[index].z = triangulation.valueOfNode(grid[index]);
+    }
+    if (backStoppedAt >= 0) {
+      for (int r = 0; r < dim1; ++r) {
+        Node& node = grid[static_cast<std::size_t>(backStoppedAt) * static_cast<std::size_t>(dim1) +
+                          static_cast<std::size_t>(r)];
+        node.z = triangulation.valueOfNode(node);
+      }
+    }
+    return front;
+  }
+
+ private:
+  void valueFromBack() {
+    const std::size_t rows = static_cast<std::size_t>(dim1);
+    const auto nodeAt = [&](std::size_t j) -> const Node& {
+      return grid[(static_cast<std::size_t>(dim2) - 1 - j / rows) * rows + j % rows];
+    };
+    WalkAhead<decltype(nodeAt), false> ahead(triangulation.cache, grid.size(), nodeAt);
+    const Triangulation& reader = triangulation;
+    std::size_t j = 0;
+    Triangle* columnStart = nullptr;
+    for (std::int64_t c = dim2 - 1; taken.fetch_add(1, std::memory_order_relaxed) < dim2; --c) {
+      Triangle* near = columnStart;
+      for (std::size_t r = 0; r < rows; ++r, ++j) {
+        if (Triangle* start = ahead.next(j)) near = start;
+        const std::size_t index = static_cast<std::size_t>(c) * rows + r;
+        double value = 0.0;
+        if (reader.valueOfNodeWithoutMarks(grid[index], near, value)) {
+          grid[index].z = value;
+        } else {
+          try {
+            leftToFront.push_back(index);
+          } catch (const std::bad_alloc&) {
+            backStoppedAt = c;  // the run's thread values this column again, whole
+            return;
+          }
+        }
+        if (r == 0) columnStart = near;
+      }
+    }
+  }
+
+  Triangulation& triangulation;
+  const int dim1;
+  const std::int64_t dim2;
+  std::vector<Node>& grid;
+  std::atomic<std::int64_t> taken{0};  // columns taken by either end, and attempts past the last
+  std::int64_t front = 0;              // the next column of the front
+  std::vector<std::size_t> leftToFront;
+  std::int64_t backStoppedAt = -1;
+  std::jthread back;
+};
+
 void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid) {
   say("   Interpolation:");
   std::int64_t lastPrinted = 0;
-  std::size_t index = 0;
-  // Nodes of a row lie side by side, and the first node of a row beside the first of the row
-  // before: each search starts where the one next to it ended, or, as the triangles a row
-  // meets lie anywhere in memory, where the walk started early towards the node arrived.
-  Triangle* rowStart = nullptr;
-  const auto gridNode = [&](std::size_t j) -> const Node& { return grid[j]; };
-  WalkAhead<decltype(gridNode), false> ahead(triangulation.cache, grid.size(), gridNode);
-  for (std::int64_t c = 0; c < dim2; ++c) {
-    Triangle* near = rowStart;
-    for (int r = 0; r < dim1; ++r, ++index) {
-      if (Triangle* start = ahead.next(index)) near = start;
-      grid[index].z = triangulation.valueOfNode(grid[index], near);
-      if (r == 0) rowStart = near;
-    }
+  const auto progress = [&](std::int64_t c) {
     const std::int64_t percent = (c * 100) / dim2;
     if (percent != lastPrinted) {
       say("   processed " + std::to_string(percent) + " % of points");
       lastPrinted = percent;
     }
+  };
+  // Nodes of a column lie side by side, and the first node of a column beside the first of the
+  // column before: each search starts where the one next to it ended, or, as the triangles a
+  // column meets lie anywhere in memory, where the walk started early towards the node arrived.
+  Triangle* columnStart = nullptr;
+  const auto gridNode = [&](std::size_t j) -> const Node& { return grid[j]; };
+  WalkAhead<decltype(gridNode), false> ahead(triangulation.cache, grid.size(), gridNode);
+  GridColumns columns(triangulation, dim1, dim2, grid);
+  columns.startBack();
+  std::int64_t c = 0;
+  while (columns.takeFromFront(c)) {
+    Triangle* near = columnStart;
+    std::size_t index = static_cast<std::size_t>(c) * static_cast<std::size_t>(dim1);
+    for (int r = 0; r < dim1; ++r, ++index) {
+      if (Triangle* start = ahead.next(index)) near = start;
+      grid[index].z = triangulation.valueOfNode(grid[index], near);
+      if (r == 0) columnStart = near;
+    }
+    progress(c);
   }
+  // The progress lines of the columns the back did follow as if this thread had done them.
+  for (c = columns.finishBack(); c < dim2; ++c) progress(c);
 }
 
 int writeDestination(const char* path, const std::vector<Node>& grid) {
@@ -295,8 +391,26 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   } catch (const std::system_error&) {
   }
 
+  // The system zeroes each page of memory at its first write, and the build's triangles take
+  // some hundred megabytes at a million points: their pages are mapped on the second core
+  // ahead of the build instead of one by one as it reaches them. (There are at most two
+  // triangles per point.) Without memory or a thread for it, the build maps them itself.
+  std::vector<std::span<std::byte>> triangleMemory;
+  try {
+    triangleMemory = triangulation.triangles.reserve(2 * count);
+  } catch (const std::bad_alloc&) {
+  }
+  std::jthread triangleMapper;
+  try {
+    triangleMapper = std::jthread([&] {
+      for (const std::span<std::byte> memory : triangleMemory) populateAhead(memory);
+    });
+  } catch (const std::system_error&) {
+  }
+
   say("   Triangulation build...");
   (void)triangulation.build();
+  if (triangleMapper.joinable()) triangleMapper.join();
   clock.stage("build");
   say("   Triangulation increase of detail...");
   triangulation.increaseOfDetail(*eps);

@@ -12,6 +12,7 @@
 
 #include "common/testing/test_support.h"
 #include "meshfill/number_text.h"
+#include "meshfill/triangulation.h"
 
 namespace meshfill {
 namespace {
@@ -191,6 +192,58 @@ TEST_F(ProcessTest, CompleteRunPrintsEveryStepAndWritesTheGrid) {
                             "   Destination file opening...\n"
                             "   Saving result...\n");
   EXPECT_EQ(readFile(dir.file("dst")), kGridValues);
+}
+
+TEST_F(ProcessTest, GridSharedOutBetweenTwoThreadsGetsTheValuesOfOneAndItsProgressInOrder) {
+  // A lattice with random points among it: many grid nodes lie on edges, which the second
+  // thread leaves to the first. Each value must be the one a single search gives.
+  std::vector<Node> points;
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j) points.push_back(Node{i * 10.0, j * 10.0, double(i * j % 7)});
+  }
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(0.0, 100.0);
+  for (int k = 0; k < 200; ++k) {
+    const double x = coordinate(random), y = coordinate(random);
+    points.push_back(Node{x, y, std::sin(x / 9) * y});
+  }
+  std::string source;
+  char number[64];
+  for (const Node& p : points) {
+    for (const double v : {p.x, p.y, p.z}) {
+      std::snprintf(number, sizeof number, "%.17g\n", v);
+      source += number;
+    }
+  }
+  constexpr int kRows = 48, kColumns = 50;
+  std::string grid = std::to_string(kRows) + "\n" + std::to_string(kColumns) + "\n";
+  Triangulation expected;
+  for (const Node& p : points) expected.addPoint(p.x, p.y, p.z);
+  (void)expected.build();
+  std::string values;
+  for (int c = 0; c < kColumns; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+      const Node node{-10 + 2.5 * c, -10 + 2.5 * r, 0};
+      grid += std::to_string(node.x) + "\n" + std::to_string(node.y) + "\n";
+      char text[3 * (kMaxFixedLength + 1)];
+      char* end = text;
+      for (const double v : {node.x, node.y, expected.valueOfNode(node)}) {
+        end = appendFixed(end, v);
+        *end++ = '\n';
+      }
+      values.append(text, end);
+    }
+  }
+  std::string progress;
+  for (int c = 1; c < kColumns; ++c) {
+    progress += "   processed " + std::to_string(c * 100 / kColumns) + " % of points\n";
+  }
+  const Result result = runTexts(&source, &grid, "1e9");
+  EXPECT_EQ(result.code, kCompleted);
+  EXPECT_NE(result.out.find("   Interpolation:\n" + progress + "   Destination file opening...\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(readFile(dir.file("dst")), values);
 }
 
 TEST_F(ProcessTest, BadEpsEndsBeforeAnyFileIsOpened) {

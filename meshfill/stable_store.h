@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -39,20 +40,27 @@ class StableStore {
     if (above == byAddress.begin()) return count;
     const ChunkStart& chunk = *(above - 1);
     if (!before(element, chunk.first + kChunkSize)) return count;
-    return (chunk.number << kChunkBits) + static_cast<std::size_t>(element - chunk.first);
+    const std::size_t index =
+        (chunk.number << kChunkBits) + static_cast<std::size_t>(element - chunk.first);
+    return index < count ? index : count;
+  }
+
+  // Allocates now the chunks that storing up to total elements needs, so that those are stored
+  // without allocating, and returns the memory of the chunks it added: another thread may ask
+  // the system to map it ahead of use (populateAhead). Throws std::bad_alloc, keeping the
+  // chunks it got, when there is no memory.
+  std::vector<std::span<std::byte>> reserve(std::size_t total) {
+    std::vector<std::span<std::byte>> added;
+    while (blocks.size() * kChunkSize < total) {
+      addChunk();
+      added.emplace_back(static_cast<std::byte*>(blocks.back().get()), sizeof(T) * kChunkSize);
+    }
+    return added;
   }
 
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
-    if ((count >> kChunkBits) == blocks.size()) {
-      blocks.push_back(allocateLargeBlock(sizeof(T) * kChunkSize));
-      const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
-      byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
-                                        [](const ChunkStart& a, const ChunkStart& b) {
-                                          return std::less<const T*>()(a.first, b.first);
-                                        }),
-                       added);
-    }
+    if ((count >> kChunkBits) == blocks.size()) addChunk();
     T& slot = (*this)[count];
     slot = value;
     ++count;
@@ -71,6 +79,16 @@ class StableStore {
   };
 
   T* chunk(std::size_t number) const { return static_cast<T*>(blocks[number].get()); }
+
+  void addChunk() {
+    blocks.push_back(allocateLargeBlock(sizeof(T) * kChunkSize));
+    const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
+    byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
+                                      [](const ChunkStart& a, const ChunkStart& b) {
+                                        return std::less<const T*>()(a.first, b.first);
+                                      }),
+                     added);
+  }
 
   std::vector<LargeBlock> blocks;     // the chunks
   std::vector<ChunkStart> byAddress;  // the chunks sorted by address, for indexOf

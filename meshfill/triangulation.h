@@ -112,6 +112,13 @@ class Triangulation {
   // is the same as above.
   double valueOfNode(const Node& node, Triangle*& near);
 
+  // The same without changing anything, so that other threads may ask while one calls
+  // valueOfNode: true, with the value and with near moved to the node's triangle, when a walk
+  // from near (or from the cache's hint) arrives at a triangle that alone holds the node; false,
+  // leaving both as they were, when the node needs the searches that mark triangles (the walk
+  // stopped short, or the node lies on an edge), which valueOfNode then does.
+  bool valueOfNodeWithoutMarks(const Node& node, Triangle*& near, double& value) const;
+
   // --- refinement (triangulation_refinement.cc)
 
   // Splits the edges of triangles that pass cosTest in passes whose length limit falls by a tenth
@@ -143,8 +150,8 @@ class Triangulation {
   NodeList cover;   // hull corners counter-clockwise ending with coverStart, then later corners
   StableStore<Triangle> triangles;
   double xMin = 0.0, xMax = 0.0, yMin = 0.0, yMax = 0.0, zMin = 0.0, zMax = 0.0;  // of the hull
-  Node* coverStart = nullptr;  // the hull corner where the walk began, the last hull corner
-  HullFan coverFan;            // the hull corners as a fan, for a quick cover test
+  Node* coverStart = nullptr;      // the hull corner where the walk began, the last hull corner
+  HullFan coverFan;                // the hull corners as a fan, for a quick cover test
   std::size_t walkGuideFrom = 64;  // candidates from which the hull walk takes a guide
   SearchCache cache;
   std::deque<TrianglesPair> pairs;  // edges waiting for the Delaunay check
@@ -174,6 +181,8 @@ class Triangulation {
   int searchFrom(const Node& p, Triangle* start, Triangle*& t);
   // The value at a point inside t or on one of its edges.
   static double interpolateInTriangle(const Node& node, const Triangle& t);
+  // The value at a point found in t with code r (kDone or kOnCorner).
+  static double valueInTriangle(const Node& node, const Triangle& t, int r);
 
   bool hullHasArea = false;                // some hull corners are not on one line
   EdgeSet flippedAway;                     // edges removed by the flips of the current drain

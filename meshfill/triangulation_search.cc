@@ -246,14 +246,36 @@ double Triangulation::valueOfNode(const Node& p, Triangle*& near) {
   if (r == kDone) r = firstHoldingTriangle(p, t);
   if (r == kNothing) return 0.0;
   near = t;
+  return valueInTriangle(p, *t, r);
+}
+
+bool Triangulation::valueOfNodeWithoutMarks(const Node& p, Triangle*& near, double& value) const {
+  if (!hullHasArea || !pointInCover(p)) {
+    value = 0.0;
+    return true;
+  }
+  Triangle* t = near != nullptr ? near : cache.nearbyLink(p);
+  if (t == nullptr) return false;
+  int r = pointInTriangle(p, *t);
+  if (r == kNothing) {
+    t = walkTowards(p, t);
+    r = pointInTriangle(p, *t);
+  }
+  if (r == kNothing || (r == kDone && mayHaveTwin(p, *t))) return false;
+  near = t;
+  value = valueInTriangle(p, *t, r);
+  return true;
+}
+
+double Triangulation::valueInTriangle(const Node& p, const Triangle& t, int r) {
   if (r == kOnCorner) {
     double value = 0.0;
-    for (const Node* corner : t->nodes) {
+    for (const Node* corner : t.nodes) {
       if (samePlace(p, *corner)) value = corner->z;
     }
     return value;
   }
-  return interpolateInTriangle(p, *t);
+  return interpolateInTriangle(p, t);
 }
 
 }  // namespace meshfill

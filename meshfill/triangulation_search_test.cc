@@ -220,6 +220,40 @@ TEST(ValueOfNodeTest, SearchStartingFromTheNodeBeforeGivesTheSameValues) {
   }
 }
 
+TEST(ValueOfNodeTest, WithoutMarksGivesTheSameValueOrLeavesTheNodeAlone) {
+  // Grid nodes on the lattice's edges need the searches that mark triangles; the others must get
+  // the value valueOfNode gives, bit for bit, and leave near at their triangle.
+  std::vector<Node> points = randomPoints(300, 5);
+  for (int i = 0; i <= 10; ++i) {
+    for (int j = 0; j <= 10; ++j) points.push_back(Node{i * 10.0, j * 10.0, double(i * j % 7)});
+  }
+  Triangulation triangulation;
+  built(triangulation, points);
+  const Triangulation& reader = triangulation;
+  Triangle* near = nullptr;
+  int valued = 0, left = 0;
+  for (int row = -3; row <= 43; ++row) {
+    for (int column = -3; column <= 43; ++column) {
+      const Node node{column * 2.5, row * 2.5, 0};
+      Triangle* const before = near;
+      double value = -1.0;
+      if (reader.valueOfNodeWithoutMarks(node, near, value)) {
+        ++valued;
+        EXPECT_EQ(value, triangulation.valueOfNode(node)) << node.x << " " << node.y;
+        if (near != before) {  // a node outside the hull leaves near where it was
+          EXPECT_NE(triangulation.pointInTriangle(node, *near), kNothing);
+        }
+      } else {
+        ++left;
+        EXPECT_EQ(near, before);
+        EXPECT_EQ(value, -1.0);
+      }
+    }
+  }
+  EXPECT_GT(valued, 1000);
+  EXPECT_GT(left, 50);  // the lattice's edges
+}
+
 TEST(ValueOfNodeTest, CornersGiveTheirOwnValueAndOutsideGivesZero) {
   Triangulation triangulation;
   built(triangulation, {{0, 0, 10}, {4, 0, 20}, {0, 4, 30}, {1, 1, 40}});
