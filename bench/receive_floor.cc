@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 
+#include "common/large_block.h"
 #include "remdb/client.h"
 #include "remdb/remdb.h"
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     if (status != 0) die(std::string("declaration of ") + file, status);
   }
 
-  std::unique_ptr<char[]> buffer;
+  common::Buffer buffer;  // memory as the client gets it for a block
   std::int32_t capacity = 0;
   for (int i = 2; i < argc; ++i) {
     char file[16] = {};
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     std::int32_t length = 0;
     if (!remdb::answerLength(answer, length) || length < 0) die("block length", length);
     if (length > capacity) {
-      buffer.reset(new char[static_cast<std::size_t>(length)]);
+      buffer = common::allocateBuffer(static_cast<std::size_t>(length));
+      if (buffer == nullptr) die("memory for the block", length);
       capacity = length;
     }
     status = remdb::ReadFileSock(std::span<char>(buffer.get(), static_cast<std::size_t>(length)));

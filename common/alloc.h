@@ -23,9 +23,9 @@ inline std::string_view& failingAllocationForTest() {
 
 // Sizes array to max(count, 0) elements of value. Returns 0, or kMemoryError
 // with errorMsg = name and errorCode = ENOMEM.
-template <typename T>
-[[nodiscard]] int allocateArray(std::vector<T>& array, long long count, std::string_view name,
-                                const T& value = T()) {
+template <typename T, typename Allocator>
+[[nodiscard]] int allocateArray(std::vector<T, Allocator>& array, long long count,
+                                std::string_view name, const T& value = T()) {
   const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (!failingAllocationForTest().empty() && failingAllocationForTest() == name) {
     return fail(kMemoryError, ENOMEM, name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/alloc.h"
+#include "common/large_block.h"
 #include "common/mod_errors.h"
 #include "db2baru/daily_values.h"
 #include "db2baru/mod_settings.h"
@@ -98,7 +99,7 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
   const auto terms = termSchedule(year, month, day, hour);
   // One array for the terms in turn: sized anew for each, it keeps its memory,
   // so the pages of a term of megabytes are not mapped afresh for each term.
-  std::vector<float> obsData;
+  common::LargeVector<float> obsData;
   for (int j = 0; j < kTermsCount; ++j) {
     const Term& term = terms[static_cast<std::size_t>(j)];
     const TermFile termFile = db2baru::termFile(term.hour);

@@ -19,7 +19,7 @@ constexpr int kValueDecimals = 3;
 constexpr std::string_view kLabels[] = {"id",   "lon",      "lat",    "height", "snowDepth",
                                         "maxT", "averageT", "p24Sum", "defSwe", "defRho"};
 
-void appendValue(std::string& line, double value) {
+void appendValue(common::LargeString& line, double value) {
   line += common::fixedReal(value, kFieldWidth, kValueDecimals);
 }
 
@@ -32,8 +32,12 @@ int writeFailed(const std::string& path, const std::string& temporary, int statu
 
 }  // namespace
 
-std::string modelInputText(const StationData& stations) {
-  std::string text;
+common::LargeString modelInputText(const StationData& stations) {
+  // Every line has the same length: the text is made in one piece of memory, on huge pages
+  // when it is large.
+  constexpr std::size_t kLineLength = std::size(kLabels) * kFieldWidth + 1;
+  common::LargeString text;
+  text.reserve((stations.size() + 1) * kLineLength);
   for (const std::string_view label : kLabels) text += common::rightAligned(label, kFieldWidth);
   text += '\n';
   for (std::size_t k = 0; k < stations.size(); ++k) {
@@ -52,7 +56,7 @@ std::string modelInputText(const StationData& stations) {
   return text;
 }
 
-int writeModelInput(const std::string& path, const std::string& text) {
+int writeModelInput(const std::string& path, std::string_view text) {
   const std::string temporary = path + ".tmp";
   common::OutputFile file;
   if (const int status = file.open(temporary, common::WriteMode::kTruncate); status != 0) {

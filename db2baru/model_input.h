@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "common/large_block.h"
 #include "db2baru/stations.h"
 
 namespace db2baru {
@@ -12,7 +14,7 @@ namespace db2baru {
 // longitude, latitude (4 decimals), height, snow depth, maximum and mean
 // temperature, precipitation and the given snow water equivalent and density,
 // which are always missing (3 decimals).
-std::string modelInputText(const StationData& stations);
+common::LargeString modelInputText(const StationData& stations);
 
 // Replaces the file at path with text so that it never holds a part of it:
 // the text goes to path + ".tmp", which is written, synced and closed with
@@ -22,6 +24,6 @@ std::string modelInputText(const StationData& stations);
 //   kOtherError with a message naming path and the cause when a write, sync,
 //   close or the rename fails; the temporary file is removed and an existing
 //   file at path keeps its old content.
-[[nodiscard]] int writeModelInput(const std::string& path, const std::string& text);
+[[nodiscard]] int writeModelInput(const std::string& path, std::string_view text);
 
 }  // namespace db2baru

@@ -1,6 +1,7 @@
 #include "db2baru/terms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <ctime>
 #include <numeric>
@@ -73,14 +74,28 @@ StationIndex::StationIndex(std::span<const std::int32_t> stationNumbers) {
   std::stable_sort(stations_.begin(), stations_.end(), [&](std::size_t a, std::size_t b) {
     return stationNumbers[a] < stationNumbers[b];
   });
-  numbers_.reserve(stations_.size());
-  for (const std::size_t k : stations_) numbers_.push_back(stationNumbers[k]);
+  std::size_t size = 2;
+  while (size < 2 * stations_.size()) size *= 2;
+  slots_.resize(size);
+  shift_ = static_cast<std::uint32_t>(32 - std::countr_zero(size));
+  for (std::size_t i = 0; i < stations_.size();) {
+    const std::int32_t number = stationNumbers[stations_[i]];
+    std::size_t end = i + 1;
+    while (end < stations_.size() && stationNumbers[stations_[end]] == number) ++end;
+    std::size_t slot = slotOf(number);
+    while (slots_[slot].count != 0) slot = (slot + 1) & (size - 1);
+    slots_[slot] = Slot{number, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
+    i = end;
+  }
 }
 
 std::span<const std::size_t> StationIndex::stationsOf(std::int32_t number) const {
-  const auto [first, last] = std::equal_range(numbers_.begin(), numbers_.end(), number);
-  return std::span<const std::size_t>(stations_).subspan(
-      static_cast<std::size_t>(first - numbers_.begin()), static_cast<std::size_t>(last - first));
+  for (std::size_t slot = slotOf(number);; slot = (slot + 1) & (slots_.size() - 1)) {
+    const Slot& s = slots_[slot];
+    if (s.count == 0) return {};
+    if (s.number == number)
+      return std::span<const std::size_t>(stations_).subspan(s.first, s.count);
+  }
 }
 
 bool recordKey(float keyHigh, float keyLow, std::int32_t& key) {

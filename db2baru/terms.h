@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/large_block.h"
+
 namespace db2baru {
 
 inline constexpr int kTermsCount = 9;
@@ -50,11 +52,13 @@ inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
 // Per-term observations of every station, kTermsCount values per station
 // (term j of station k at k * kTermsCount + j, both from 0), all missing at
 // the start.
+// Each array holds nine terms per station, megabytes for many stations: filled at once, they
+// live on huge pages (common::LargeVector), whose faults cost a fraction of those of 4 KiB pages.
 struct Observations {
-  std::vector<double> obs_surfaceHeight;
-  std::vector<double> obs_snow;
-  std::vector<double> obs_airT;
-  std::vector<double> obs_p24;
+  common::LargeVector<double> obs_surfaceHeight;
+  common::LargeVector<double> obs_snow;
+  common::LargeVector<double> obs_airT;
+  common::LargeVector<double> obs_p24;
 
   // The nine terms of station k.
   std::span<const double, kTermsCount> surfaceHeight(std::size_t k) const {
@@ -65,7 +69,7 @@ struct Observations {
   std::span<const double, kTermsCount> p24(std::size_t k) const { return terms(obs_p24, k); }
 
  private:
-  static std::span<const double, kTermsCount> terms(const std::vector<double>& values,
+  static std::span<const double, kTermsCount> terms(const common::LargeVector<double>& values,
                                                     std::size_t k) {
     return std::span<const double, kTermsCount>(values.data() + k * kTermsCount, kTermsCount);
   }
@@ -84,10 +88,24 @@ class StationIndex {
   std::span<const std::size_t> stationsOf(std::int32_t number) const;
 
  private:
-  // Sorted by number, stations of one number in file order: a term's records
-  // are looked up in two small flat arrays instead of a node per station.
-  std::vector<std::int32_t> numbers_;
+  // A number's run of stations in stations_.
+  struct Slot {
+    std::int32_t number = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;  // 0: an empty slot
+  };
+
+  // Stations sorted by number, those of one number in file order; each number
+  // is found through an open-addressed table of its runs, a probe or two per
+  // record instead of a binary search of mispredicted branches.
   std::vector<std::size_t> stations_;
+  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::uint32_t shift_ = 31;
+
+  std::size_t slotOf(std::int32_t number) const {
+    return static_cast<std::size_t>((static_cast<std::uint32_t>(number) * 0x9E3779B1u) >> shift_ &
+                                    (slots_.size() - 1));
+  }
 };
 
 // Fields of a record the loader reads (1-based as the declarations count them).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,31 @@ TEST(DecodeTerm, FieldsIntoObservations) {
   expectDecoded(at(obs, 2, 3), {181, 6, -12.3, 0.7});
   expectDecoded(at(obs, 4, 3), {-9999, -9999, -9999, -9999});
   for (int j : {0, 2, 4, 8}) expectDecoded(at(obs, 0, j), {-9999, -9999, -9999, -9999});
+}
+
+// Every number finds exactly its stations in file order, also where numbers repeat, collide in
+// the table or are negative, and numbers of no station find none.
+TEST(StationIndex, FindsEachNumbersStationsInFileOrder) {
+  std::mt19937 random(3);
+  std::vector<std::int32_t> numbers;
+  for (int k = 0; k < 5000; ++k) {
+    numbers.push_back(k % 7 == 0 ? static_cast<std::int32_t>(random() % 50)  // many repeats
+                                 : static_cast<std::int32_t>(random()) - (1 << 30));
+  }
+  numbers.push_back(std::numeric_limits<std::int32_t>::min());
+  numbers.push_back(std::numeric_limits<std::int32_t>::max());
+  const StationIndex index(numbers);
+  std::vector<std::int32_t> asked = numbers;
+  for (int k = 0; k < 2000; ++k) asked.push_back(static_cast<std::int32_t>(random()));
+  for (const std::int32_t number : asked) {
+    std::vector<std::size_t> want;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+      if (numbers[k] == number) want.push_back(k);
+    }
+    const std::span<const std::size_t> got = index.stationsOf(number);
+    ASSERT_EQ(std::vector<std::size_t>(got.begin(), got.end()), want) << number;
+  }
+  EXPECT_TRUE(StationIndex(std::vector<std::int32_t>{}).stationsOf(0).empty());
 }
 
 TEST(DecodeTerm, WiderRecordsAndTheKey) {

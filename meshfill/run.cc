@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "meshfill/large_block.h"
+#include "common/large_block.h"
 #include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
@@ -403,7 +403,7 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   std::jthread triangleMapper;
   try {
     triangleMapper = std::jthread([&] {
-      for (const std::span<std::byte> memory : triangleMemory) populateAhead(memory);
+      for (const std::span<std::byte> memory : triangleMemory) common::populateAhead(memory);
     });
   } catch (const std::system_error&) {
   }

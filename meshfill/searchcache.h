@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "meshfill/large_block.h"
+#include "common/large_block.h"
 #include "meshfill/node.h"
 #include "meshfill/triangle.h"
 
@@ -40,7 +40,7 @@ class SearchCache {
   void bulking();
 
   // cells[i * size + j] is cell [i][j]; i counts along x, j along y.
-  std::vector<Triangle*, LargeArrayAllocator<Triangle*>> cells;
+  std::vector<Triangle*, common::LargeArrayAllocator<Triangle*>> cells;
   std::int32_t size = 0;       // cells per side, a power of two once initialised
   std::int32_t threshold = 0;  // node count at which the grid is refined
   std::int32_t counter = 0;    // nodes the cache has been told of

@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "meshfill/large_block.h"
+#include "common/large_block.h"
 #include "meshfill/node.h"
 
 namespace meshfill {
@@ -81,7 +81,7 @@ class StableStore {
   T* chunk(std::size_t number) const { return static_cast<T*>(blocks[number].get()); }
 
   void addChunk() {
-    blocks.push_back(allocateLargeBlock(sizeof(T) * kChunkSize));
+    blocks.push_back(common::allocateLargeBlock(sizeof(T) * kChunkSize));
     const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
     byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
                                       [](const ChunkStart& a, const ChunkStart& b) {
@@ -90,8 +90,8 @@ class StableStore {
                      added);
   }
 
-  std::vector<LargeBlock> blocks;     // the chunks
-  std::vector<ChunkStart> byAddress;  // the chunks sorted by address, for indexOf
+  std::vector<common::LargeBlock> blocks;  // the chunks
+  std::vector<ChunkStart> byAddress;       // the chunks sorted by address, for indexOf
   std::size_t count = 0;
 };
 
@@ -167,7 +167,7 @@ class NodeStore {
   };
 
   StableStore<Node> nodes;
-  std::vector<Link, LargeArrayAllocator<Link>> links;
+  std::vector<Link, common::LargeArrayAllocator<Link>> links;
 };
 
 }  // namespace meshfill

@@ -122,6 +122,8 @@ void ChangeAccuracy(std::span<const std::int32_t> declaration, std::span<float> 
   const std::int64_t decimals = word(kWordDecimals);
   if (decimals < 0 || decimals > 9) return;
   const auto accur = static_cast<std::int32_t>(std::pow(10.0, static_cast<double>(decimals)));
+  // Dividing by 1 changes no value; with no decimals the pass over megabytes is left out.
+  if (accur == 1) return;
   const float divisor = static_cast<float>(accur);
   const std::int64_t count = std::min<std::int64_t>(claimed, static_cast<std::int64_t>(values.size()));
   for (std::int64_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] /= divisor;

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "common/large_block.h"
 #include "remdb/client.h"
 #include "remdb/remdb.h"
 
@@ -46,9 +47,11 @@ bool formatRequest(std::string& request, const char* format, ...) {
 }
 
 // The block is read into whole before it is used, so it is not cleared first:
-// clearing megabytes of values costs as much as decoding them.
-bool allocateBlock(std::unique_ptr<char[]>& block, std::int32_t length) {
-  block.reset(new (std::nothrow) char[static_cast<std::size_t>(length) + 1]);
+// clearing megabytes of values costs as much as decoding them. A block of
+// megabytes goes on huge pages: the kernel's copy would otherwise fault in
+// every 4 KiB of it afresh for each term.
+bool allocateBlock(common::Buffer& block, std::int32_t length) {
+  block = common::allocateBuffer(static_cast<std::size_t>(length) + 1);
   return block != nullptr;
 }
 
@@ -61,7 +64,7 @@ std::int32_t refuseAnnouncedLength() {
 
 // The request exchange of a read, up to the block: the block's length in length.
 std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int64_t maxLength,
-                          std::unique_ptr<char[]>& block, std::int32_t& length) {
+                          common::Buffer& block, std::int32_t& length) {
   std::int32_t status = SendTypeRequest(type);
   if (status != 0) return status;
   std::string answer;
@@ -76,7 +79,7 @@ std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int6
 
 std::int32_t readDeclaration(std::int32_t type, std::string_view request,
                              std::span<std::int32_t> declaration) {
-  std::unique_ptr<char[]> block;
+  common::Buffer block;
   std::int32_t length = 0;
   const std::int32_t status = requestBlock(type, request, kMaxDeclarationText, block, length);
   if (status != 0) return status;
@@ -95,7 +98,7 @@ std::int32_t readFileBlock(std::int32_t type, std::string_view request, int reco
   const std::int64_t maxLength = kLengths + kMaxDeclarationText +
                                  kFieldWidth * static_cast<std::int64_t>(values.size()) +
                                  kFieldWidth - 1;
-  std::unique_ptr<char[]> buffer;
+  common::Buffer buffer;
   std::int32_t length = 0;
   const std::int32_t status = requestBlock(type, request, maxLength, buffer, length);
   if (status != 0) return status;

@@ -1,4 +1,4 @@
-#include "meshfill/large_block.h"
+#include "common/large_block.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace meshfill {
-
-void LargeBlockFree::operator()(void* block) const { std::free(block); }
+namespace common {
 
 LargeBlock allocateLargeBlock(std::size_t bytes) {
   const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
@@ -19,6 +17,16 @@ LargeBlock allocateLargeBlock(std::size_t bytes) {
   // Only advice: where huge pages are off or unknown the block is used as it is.
   (void)madvise(block, rounded, MADV_HUGEPAGE);
   return LargeBlock(block);
+}
+
+Buffer allocateBuffer(std::size_t bytes) noexcept {
+  if (bytes < kLargeBufferBytes)
+    return Buffer(static_cast<char*>(std::malloc(bytes > 0 ? bytes : 1)));
+  try {
+    return Buffer(static_cast<char*>(allocateLargeBlock(bytes).release()));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 void populateAhead(std::span<std::byte> memory) {
@@ -34,4 +42,4 @@ void populateAhead(std::span<std::byte> memory) {
 #endif
 }
 
-}  // namespace meshfill
+}  // namespace common

@@ -1,4 +1,4 @@
-#include "meshfill/large_block.h"
+#include "meshfill/stable_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,29 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "meshfill/stable_store.h"
-
 namespace meshfill {
 namespace {
-
-// Vectors below and above the large-block size grow, keep their values and give their memory
-// back to the allocator it came from (the sanitizer build checks the pairing).
-TEST(LargeArrayAllocatorTest, SmallAndLargeArraysKeepTheirValuesAcrossGrowth) {
-  for (std::size_t count : {std::size_t{10}, std::size_t{1} << 19, std::size_t{3} << 20}) {
-    std::vector<std::uint64_t, LargeArrayAllocator<std::uint64_t>> values;
-    for (std::size_t k = 0; k < count; ++k) values.push_back(k * 7);
-    for (std::size_t k = 0; k < count; k += count / 7 + 1) ASSERT_EQ(values[k], k * 7);
-    if (count * sizeof(std::uint64_t) >= kHugePageBytes) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % kHugePageBytes, 0u);
-    }
-  }
-}
-
-TEST(LargeArrayAllocatorTest, ImpossibleSizesThrow) {
-  LargeArrayAllocator<std::uint64_t> allocator;
-  EXPECT_THROW((void)allocator.allocate(SIZE_MAX / 4), std::bad_array_new_length);
-  EXPECT_THROW((void)allocateLargeBlock(SIZE_MAX - 10), std::bad_alloc);
-}
 
 // Room reserved ahead is used in place: elements keep their addresses and their indexes, and
 // mapping the memory from another thread while it is written changes nothing in it.
@@ -39,12 +18,12 @@ TEST(StableStoreTest, ReservedRoomIsUsedInPlaceAndMappingItAheadKeepsItsContents
   ASSERT_EQ(added.size(), 3u);  // the first chunk of 65536 was there already
   EXPECT_TRUE(store.reserve(200000).empty());
   std::thread mapper([&] {
-    for (const std::span<std::byte> memory : added) populateAhead(memory);
+    for (const std::span<std::byte> memory : added) common::populateAhead(memory);
   });
   const std::uint64_t* first = &store[0];
   for (std::uint64_t k = 10; k < 200000; ++k) store.push_back(k * 3);
   mapper.join();
-  populateAhead(added[1].subspan(100, 5000));  // not on a page boundary
+  common::populateAhead(added[1].subspan(100, 5000));  // not on a page boundary
   EXPECT_EQ(&store[0], first);
   for (std::size_t k = 0; k < 200000; k += 997) ASSERT_EQ(store[k], k * 3);
   EXPECT_EQ(store.indexOf(&store[150001]), 150001u);

@@ -1,0 +1,85 @@
+// Memory for large arrays and buffers: in blocks the system may back with huge pages. A million
+// triangles visited in random order then do not miss the address translation cache at nearly
+// every visit, and megabytes written once through take a page fault or two instead of one per
+// 4 KiB, which on a virtual machine costs about as much as writing the page itself many times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace common {
+
+// The size of a huge page on the systems this runs on; large blocks are aligned to it.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
+// From this size on a buffer gets a whole huge page of its own: the memory it wastes is far
+// cheaper than the faults of the pages it saves.
+inline constexpr std::size_t kLargeBufferBytes = kHugePageBytes / 4;
+
+struct FreeMemory {
+  void operator()(void* memory) const { std::free(memory); }
+};
+
+using LargeBlock = std::unique_ptr<void, FreeMemory>;
+
+// An uninitialised block of at least bytes, aligned to a huge page and advised to be backed by
+// huge pages where the system allows it. Throws std::bad_alloc when there is no memory.
+LargeBlock allocateLargeBlock(std::size_t bytes);
+
+using Buffer = std::unique_ptr<char, FreeMemory>;
+
+// An uninitialised buffer of bytes: a large block from kLargeBufferBytes on, else from malloc.
+// Null when there is no memory.
+Buffer allocateBuffer(std::size_t bytes) noexcept;
+
+// Asks the system to back the memory with pages now, zeroed and mapped for writing as a first
+// write would, without reading or writing the contents: so it may run on another thread while
+// the memory is in use, and the first writes later take no page faults. Only advice: where the
+// system cannot, nothing happens.
+void populateAhead(std::span<std::byte> memory);
+
+// An allocator for std::vector that puts arrays of kFromBytes or more into large blocks and
+// smaller ones where the default allocator would.
+template <typename T, std::size_t kFromBytes = kHugePageBytes>
+struct LargeArrayAllocator {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = LargeArrayAllocator<U, kFromBytes>;
+  };
+
+  LargeArrayAllocator() = default;
+  template <typename U>
+  LargeArrayAllocator(const LargeArrayAllocator<U, kFromBytes>&) {}
+
+  T* allocate(std::size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    if (n * sizeof(T) < kFromBytes) return std::allocator<T>().allocate(n);
+    return static_cast<T*>(allocateLargeBlock(n * sizeof(T)).release());
+  }
+  void deallocate(T* array, std::size_t n) {
+    if (n * sizeof(T) < kFromBytes) return std::allocator<T>().deallocate(array, n);
+    FreeMemory()(array);
+  }
+
+  template <typename U>
+  bool operator==(const LargeArrayAllocator<U, kFromBytes>&) const {
+    return true;
+  }
+};
+
+// A vector that from kLargeBufferBytes on lives in a large block.
+template <typename T>
+using LargeVector = std::vector<T, LargeArrayAllocator<T, kLargeBufferBytes>>;
+
+// A string that from kLargeBufferBytes on lives in a large block.
+using LargeString =
+    std::basic_string<char, std::char_traits<char>, LargeArrayAllocator<char, kLargeBufferBytes>>;
+
+}  // namespace common
