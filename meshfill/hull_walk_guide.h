@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "common/large_block.h"
 #include "meshfill/hull_fan.h"
 #include "meshfill/stable_store.h"
 
@@ -29,11 +30,11 @@ class HullWalkGuide {
  private:
   bool isCorner(NodeId id) const;
 
-  std::vector<NodeId> hull;                 // counter-clockwise
-  std::vector<std::size_t> cornerIndex;     // by id: index in hull, or npos
+  std::vector<NodeId> hull;                       // counter-clockwise
+  common::LargeVector<std::size_t> cornerIndex;   // by id: index in hull, or npos
   std::vector<std::vector<std::size_t>> inFront;  // by hull edge: ordinals of candidates
-  std::vector<NodeId> ordered;              // candidates by ordinal (their order in points)
-  std::vector<std::size_t> ordinalBuffer;  // reused by every step
+  std::vector<NodeId> ordered;                    // candidates by ordinal (their order in points)
+  std::vector<std::size_t> ordinalBuffer;         // reused by every step
   std::vector<NodeId> nearBuffer;
   HullFan fan;
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "common/large_block.h"
 #include "meshfill/angle.h"
 #include "meshfill/hull_walk_guide.h"
 #include "meshfill/pointclassify.h"
@@ -222,7 +223,7 @@ int Triangulation::addTrianglesByCover() {
 
 int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
-  std::vector<NodeId> order;
+  common::LargeVector<NodeId> order;  // one id per point: megabytes, on huge pages
   order.reserve(points.count);
   for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) order.push_back(id);
   // srand(0), then each step swaps a pseudo-random one of the points not yet taken to the
