@@ -58,6 +58,13 @@ TEST(IncreaseOfDetailTest, NothingChangesWhenEpsCoversTheLongestEdge) {
   triangulation.increaseOfDetail(1e300);
   EXPECT_EQ(triangulation.triangles.size(), triangles);
   EXPECT_EQ(triangulation.coverInOrder().size(), nodes);
+
+  // The longest edge spans the extent's diagonal: a hair below it, the edge is split.
+  Triangulation below;
+  addAll(below, {{0, 0, 1}, {8, 0, 2}, {0, 6, 3}});
+  below.build();
+  below.increaseOfDetail(10 * (1 - 1e-12));
+  EXPECT_GT(below.triangles.size(), 1u);
 }
 
 TEST(IncreaseOfDetailTest, HalfTheLongestEdgeSplitsEveryUsableEdgeDownToEps) {
