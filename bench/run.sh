@@ -76,4 +76,4 @@ series refine "meshfill"
 rm -f "$out"/dst-*.out "$out/time.txt"
 
 "$py" "$here/report.py" "$results" "$out/table.md" "$here/growth.png"
-echo ">>> wrote bench/RESULTS.md and bench/growth.png"
+echo ">>> wrote bench/out/table.md and bench/growth.png (bench/RESULTS.md quotes them)"
