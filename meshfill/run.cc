@@ -391,13 +391,16 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   } catch (const std::system_error&) {
   }
 
-  // The system zeroes each page of memory at its first write, and the build's triangles take
-  // some hundred megabytes at a million points: their pages are mapped on the second core
-  // ahead of the build instead of one by one as it reaches them. (There are at most two
-  // triangles per point.) Without memory or a thread for it, the build maps them itself.
+  say("   Triangulation build...");
+  // The build's steps one by one: the system zeroes each page of memory at its first write,
+  // and the triangles take some hundred megabytes at a million points. Once the hull walk has
+  // told how many triangles the rest can make, their pages are mapped on the second core ahead
+  // of the build instead of one by one as it reaches them. Without memory or a thread for it,
+  // the build maps them itself.
+  (void)triangulation.buildCover();
   std::vector<std::span<std::byte>> triangleMemory;
   try {
-    triangleMemory = triangulation.triangles.reserve(2 * count);
+    triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());
   } catch (const std::bad_alloc&) {
   }
   std::jthread triangleMapper;
@@ -407,9 +410,8 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
     });
   } catch (const std::system_error&) {
   }
-
-  say("   Triangulation build...");
-  (void)triangulation.build();
+  (void)triangulation.addTrianglesByCover();
+  (void)triangulation.addRemainingTriangles();
   if (triangleMapper.joinable()) triangleMapper.join();
   clock.stage("build");
   say("   Triangulation increase of detail...");

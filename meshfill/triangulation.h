@@ -61,6 +61,12 @@ class Triangulation {
   // ending with coverStart, sets the extent fields and returns kDone.
   int buildCover();
 
+  // After buildCover, the most triangles the rest of the build can hold: the fan's, two more
+  // for each remaining point.
+  std::size_t mostTriangles() const {
+    return cover.count >= 3 ? cover.count - 2 + 2 * points.count : 0;
+  }
+
   // Triangulates the hull as a fan from the front corner and makes it Delaunay. Returns
   // kNothing when cover holds two nodes or fewer.
   int addTrianglesByCover();

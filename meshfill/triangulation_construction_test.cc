@@ -199,6 +199,39 @@ TEST(BuildTest, LatticeWithCollinearAndCocircularPointsIsValid) {
   for (const Node& p : lattice) EXPECT_EQ(triangulation.valueOfNode(p), p.z) << p.x << " " << p.y;
 }
 
+// The room reserved for the triangles after the hull walk is never too little: exactly enough
+// for points in general position, more where copies stay out.
+TEST(BuildTest, MostTrianglesAfterTheHullWalkBoundsTheBuild) {
+  std::vector<Node> circle;
+  for (int k = 0; k < 300; ++k) {
+    circle.push_back(Node{std::cos(k * 0.0209), std::sin(k * 0.0209), 0});
+  }
+  std::vector<Node> withCopies = randomPoints(400, 9);
+  for (int k = 0; k < 50; ++k) withCopies.push_back(withCopies[static_cast<std::size_t>(k * 7)]);
+  struct Case {
+    const char* name;
+    std::vector<Node> points;
+    bool exact;
+  };
+  const Case kCases[] = {{"random", randomPoints(2000, 8), true},
+                         {"circle", circle, true},
+                         {"random with copies", withCopies, false},
+                         {"two points", {{0, 0, 0}, {1, 1, 0}}, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Triangulation triangulation;
+    addAll(triangulation, c.points);
+    (void)triangulation.buildCover();
+    const std::size_t most = triangulation.mostTriangles();
+    (void)triangulation.addTrianglesByCover();
+    (void)triangulation.addRemainingTriangles();
+    EXPECT_LE(triangulation.triangles.size(), most);
+    if (c.exact) {
+      EXPECT_EQ(triangulation.triangles.size(), most);
+    }
+  }
+}
+
 TEST(BuildTest, SameInputGivesTheSameTriangulation) {
   const std::vector<Node> points = randomPoints(200, 9);
   Triangulation first, second;
