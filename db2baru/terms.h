@@ -51,9 +51,9 @@ inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
 
 // Per-term observations of every station, kTermsCount values per station
 // (term j of station k at k * kTermsCount + j, both from 0), all missing at
-// the start.
-// Each array holds nine terms per station, megabytes for many stations: filled at once, they
-// live on huge pages (common::LargeVector), whose faults cost a fraction of those of 4 KiB pages.
+// the start. Megabytes for many stations, filled at once: the arrays live on
+// huge pages (common::LargeVector), whose faults cost a fraction of those of
+// the 4 KiB pages they replace.
 struct Observations {
   common::LargeVector<double> obs_surfaceHeight;
   common::LargeVector<double> obs_snow;
