@@ -171,6 +171,9 @@ class Triangulation {
   // where the walk stops: one that holds the point, or where rounding, a triangle of zero area
   // or the hull stopped it.
   Triangle* walkTowards(const Node& p, Triangle* t) const;
+  // The code of pointInTriangle for t or, when t does not hold the point, for the triangle where
+  // walkTowards from t stops (stored in t).
+  int walkToPoint(const Node& p, Triangle*& t) const;
   // Breadth first over the neighbour links from t, which does not hold the point; the code of
   // pointInTriangle for the first triangle that holds it (stored in t), kNothing if none does.
   int searchBreadthFirst(const Node& p, Triangle*& t);

@@ -56,13 +56,16 @@ int Triangulation::searchFrom(const Node& p, Triangle* start, Triangle*& t) {
     }
     return kNothing;
   }
-  int r = pointInTriangle(p, *t);
+  const int r = walkToPoint(p, t);
+  if (r != kNothing) return r;
+  return searchBreadthFirst(p, t);
+}
+
+int Triangulation::walkToPoint(const Node& p, Triangle*& t) const {
+  const int r = pointInTriangle(p, *t);
   if (r != kNothing) return r;
   t = walkTowards(p, t);
-  r = pointInTriangle(p, *t);
-  if (r != kNothing) return r;
-
-  return searchBreadthFirst(p, t);
+  return pointInTriangle(p, *t);
 }
 
 int Triangulation::searchBreadthFirst(const Node& p, Triangle*& t) {
@@ -256,11 +259,7 @@ bool Triangulation::valueOfNodeWithoutMarks(const Node& p, Triangle*& near, doub
   }
   Triangle* t = near != nullptr ? near : cache.nearbyLink(p);
   if (t == nullptr) return false;
-  int r = pointInTriangle(p, *t);
-  if (r == kNothing) {
-    t = walkTowards(p, t);
-    r = pointInTriangle(p, *t);
-  }
+  const int r = walkToPoint(p, t);
   if (r == kNothing || (r == kDone && mayHaveTwin(p, *t))) return false;
   near = t;
   value = valueInTriangle(p, *t, r);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "meshfill/testing/point_sets.h"
@@ -201,55 +202,60 @@ TEST(ValueOfNodeTest, NodeOnASharedEdgeHasOneValueWhicheverTriangleIsFound) {
   }
 }
 
-TEST(ValueOfNodeTest, SearchStartingFromTheNodeBeforeGivesTheSameValues) {
-  // A lattice (nodes on shared edges and at corners) and random points; grid rows run over the
-  // hull and beyond it, and a search may start from any triangle of the node before.
-  std::vector<Node> points = randomPoints(300, 4);
+// 300 random points among a lattice of 11 x 11 (grid nodes then lie on shared edges and at
+// corners), with values i * j % modulus at the lattice points.
+std::vector<Node> latticeAmongRandomPoints(std::uint64_t seed, int modulus) {
+  std::vector<Node> points = randomPoints(300, seed);
   for (int i = 0; i <= 10; ++i) {
-    for (int j = 0; j <= 10; ++j) points.push_back(Node{i * 10.0, j * 10.0, double(i * j % 5)});
-  }
-  Triangulation triangulation;
-  built(triangulation, points);
-  Triangle* near = nullptr;
-  for (int row = -3; row <= 43; ++row) {
-    for (int column = -3; column <= 43; ++column) {
-      const Node node{column * 2.5, row * 2.5, 0};
-      const double fresh = triangulation.valueOfNode(node);
-      EXPECT_EQ(triangulation.valueOfNode(node, near), fresh) << node.x << " " << node.y;
+    for (int j = 0; j <= 10; ++j) {
+      points.push_back(Node{i * 10.0, j * 10.0, double(i * j % modulus)});
     }
   }
+  return points;
+}
+
+// Calls visit for the nodes of a grid in rows over that hull and beyond it.
+template <typename Visit>
+void forEachGridNode(Visit visit) {
+  for (int row = -3; row <= 43; ++row) {
+    for (int column = -3; column <= 43; ++column) visit(Node{column * 2.5, row * 2.5, 0});
+  }
+}
+
+TEST(ValueOfNodeTest, SearchStartingFromTheNodeBeforeGivesTheSameValues) {
+  // A search may start from any triangle of the node before.
+  Triangulation triangulation;
+  built(triangulation, latticeAmongRandomPoints(4, 5));
+  Triangle* near = nullptr;
+  forEachGridNode([&](const Node& node) {
+    const double fresh = triangulation.valueOfNode(node);
+    EXPECT_EQ(triangulation.valueOfNode(node, near), fresh) << node.x << " " << node.y;
+  });
 }
 
 TEST(ValueOfNodeTest, WithoutMarksGivesTheSameValueOrLeavesTheNodeAlone) {
   // Grid nodes on the lattice's edges need the searches that mark triangles; the others must get
   // the value valueOfNode gives, bit for bit, and leave near at their triangle.
-  std::vector<Node> points = randomPoints(300, 5);
-  for (int i = 0; i <= 10; ++i) {
-    for (int j = 0; j <= 10; ++j) points.push_back(Node{i * 10.0, j * 10.0, double(i * j % 7)});
-  }
   Triangulation triangulation;
-  built(triangulation, points);
+  built(triangulation, latticeAmongRandomPoints(5, 7));
   const Triangulation& reader = triangulation;
   Triangle* near = nullptr;
   int valued = 0, left = 0;
-  for (int row = -3; row <= 43; ++row) {
-    for (int column = -3; column <= 43; ++column) {
-      const Node node{column * 2.5, row * 2.5, 0};
-      Triangle* const before = near;
-      double value = -1.0;
-      if (reader.valueOfNodeWithoutMarks(node, near, value)) {
-        ++valued;
-        EXPECT_EQ(value, triangulation.valueOfNode(node)) << node.x << " " << node.y;
-        if (near != before) {  // a node outside the hull leaves near where it was
-          EXPECT_NE(triangulation.pointInTriangle(node, *near), kNothing);
-        }
-      } else {
-        ++left;
-        EXPECT_EQ(near, before);
-        EXPECT_EQ(value, -1.0);
+  forEachGridNode([&](const Node& node) {
+    Triangle* const before = near;
+    double value = -1.0;
+    if (reader.valueOfNodeWithoutMarks(node, near, value)) {
+      ++valued;
+      EXPECT_EQ(value, triangulation.valueOfNode(node)) << node.x << " " << node.y;
+      if (near != before) {  // a node outside the hull leaves near where it was
+        EXPECT_NE(triangulation.pointInTriangle(node, *near), kNothing);
       }
+    } else {
+      ++left;
+      EXPECT_EQ(near, before);
+      EXPECT_EQ(value, -1.0);
     }
-  }
+  });
   EXPECT_GT(valued, 1000);
   EXPECT_GT(left, 50);  // the lattice's edges
 }
