@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 
 namespace common {
@@ -23,6 +24,29 @@ void appendFitted(std::string& out, std::string_view text, int width) {
   out.append(text);
 }
 
+// The text of "%.*f" for a value whose scaled magnitude lies far from a tie: fewer than a
+// billion before the point and at most six decimals, so that value * 10^decimals is within 0.11
+// of the exact product; when that is within 0.25 of a whole number, the exact product is within
+// 0.36 of it and rounds to it too. False (nothing written) for every other value, which the
+// general conversion then writes. The sign is the value's own, as "%f" writes "-0.000".
+bool fixedNearWhole(double value, int decimals, char* bufferEnd, char*& textStart) {
+  static constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (decimals < 0 || decimals > 6 || !(std::fabs(value) < 1e9)) return false;
+  const double scaled = std::fabs(value) * kScale[decimals];
+  const double nearest = std::nearbyint(scaled);
+  if (!(std::fabs(scaled - nearest) < 0.25)) return false;
+  auto digits = static_cast<std::uint64_t>(nearest);
+  char* p = bufferEnd;
+  for (int written = 0; digits != 0 || written <= decimals; ++written) {
+    if (written == decimals && decimals > 0) *--p = '.';
+    *--p = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  if (std::signbit(value)) *--p = '-';
+  textStart = p;
+  return true;
+}
+
 }  // namespace
 
 std::string rightAligned(std::string_view text, int width) {
@@ -38,6 +62,12 @@ void appendFixedReal(std::string& out, double value, int width, int decimals) {
     const std::string_view shortName = value < 0 ? "-Inf" : "Inf";
     return appendFitted(out, static_cast<int>(longName.size()) <= width ? longName : shortName,
                         width);
+  }
+  // Most values of the tables have few digits and lie far from a tie.
+  char shortText[32];
+  char* shortStart = nullptr;
+  if (fixedNearWhole(value, decimals, shortText + sizeof shortText, shortStart)) {
+    return appendFitted(out, std::string_view(shortStart, shortText + sizeof shortText), width);
   }
   // std::to_chars with a precision gives the digits of printf's "%.*f" in the
   // C locale (the exact decimal value, correctly rounded), without its cost.

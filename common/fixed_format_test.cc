@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -61,6 +62,28 @@ TEST(FixedFormat, RealDigitsAreThoseOfPrintf) {
       std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
       const int width = static_cast<int>(std::strlen(expected)) + 2;
       ASSERT_EQ(fixedReal(value, width, decimals), std::string("  ") + expected)
+          << value << " with " << decimals << " decimals";
+    }
+  }
+  // Values of few decimals, as the tables mostly hold, a hair off them, and near the largest
+  // magnitude the short path takes; every count of decimals it takes.
+  std::vector<double> shortValues = {
+      999999999.9999999, -999999999.99,     1e9,        1e9 - 0.5,         0.25, -0.24, 2.5,
+      -0.0001,           123456789012.3456, 5e10 + 0.1, -987654321098.7654};
+  for (int i = 0; i < 30000; ++i) {
+    const double whole =
+        static_cast<double>(static_cast<std::int64_t>(random() % 20000001) - 10000000);
+    const double value = whole / std::pow(10.0, static_cast<double>(random() % 7));
+    shortValues.push_back(value);
+    shortValues.push_back(std::nextafter(value, 1e300));
+    shortValues.push_back(value + 1e-7);
+  }
+  for (const double value : shortValues) {
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+      char expected[400];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      const int width = static_cast<int>(std::strlen(expected)) + 1;
+      ASSERT_EQ(fixedReal(value, width, decimals), std::string(" ") + expected)
           << value << " with " << decimals << " decimals";
     }
   }
