@@ -172,7 +172,8 @@ for rep in $(seq 1 "$reps"); do
       *) command=("$base/build/db2baru/db2baru") ;;
     esac
     before=$(server_ticks)
-    /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "${command[@]}" > "$work/stdout.txt"
+    # CPU to the microsecond: the loader's 0.04 s would lose a quarter to hundredths.
+    "$py" "$here/cputime.py" "$work/time.txt" "${command[@]}" > "$work/stdout.txt"
     after=$(server_ticks)
     read -r wall user sys kb < "$work/time.txt"
     server=$(awk -v t=$((after - before)) -v hz="$ticks" 'BEGIN {printf "%.2f", t / hz}')

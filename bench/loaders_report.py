@@ -60,7 +60,7 @@ def main():
         user_share = med(r["user"] / r["wall"] for r in rs)
         shares[tool] = (share, user_share)
         out.append(f"| {tool} | {len(rs)} | {med(r['wall'] for r in rs):.2f} | "
-                   f"{med(r['user'] + r['sys'] for r in rs):.2f} | {100 * share:.0f} % | "
+                   f"{med(r['user'] + r['sys'] for r in rs):.3f} | {100 * share:.0f} % | "
                    f"{100 * user_share:.0f} % | {med(r['server'] for r in rs):.2f} | "
                    f"{max(r['kb'] for r in rs) / 1024:.0f} |")
     own = [(r["db2baru"]["user"] + r["db2baru"]["sys"] - r["receive-floor"]["user"]
