@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/large_block.h"
@@ -211,6 +212,17 @@ void readGrid(const char* path, GridRead& read) {
   }
 }
 
+// Runs work on a thread of its own; where the system gives no thread, the returned one is not
+// joinable and the caller does the work itself or goes without it.
+template <typename Work>
+std::jthread threadIfAny(Work work) {
+  try {
+    return std::jthread(std::move(work));
+  } catch (const std::system_error&) {
+    return std::jthread();
+  }
+}
+
 // The grid's columns (each a run of dim1 nodes in the file) are shared out between the run's
 // thread, taking them from the first on, and a helper on the second core, taking them from the
 // last back, until the two meet. The helper only reads the triangulation; the nodes whose
@@ -231,10 +243,7 @@ class GridColumns {
   // Values the nodes of the columns from the last back that the front leaves; returns at once
   // if it does not get a thread.
   void startBack() {
-    try {
-      back = std::jthread([this] { valueFromBack(); });
-    } catch (const std::system_error&) {
-    }
+    back = threadIfAny([this] { valueFromBack(); });
   }
 
   // Waits for the back, then values the nodes it left. Returns the first column that neither
@@ -385,11 +394,7 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   // the grid, as if it were read only then.
   // Where no thread can be started, it is read then after all.
   GridRead gridRead;
-  std::jthread gridReader;
-  try {
-    gridReader = std::jthread([&] { readGrid(gridFileName, gridRead); });
-  } catch (const std::system_error&) {
-  }
+  std::jthread gridReader = threadIfAny([&] { readGrid(gridFileName, gridRead); });
 
   say("   Triangulation build...");
   // The build's steps one by one: the system zeroes each page of memory at its first write,
@@ -403,13 +408,9 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
     triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());
   } catch (const std::bad_alloc&) {
   }
-  std::jthread triangleMapper;
-  try {
-    triangleMapper = std::jthread([&] {
-      for (const std::span<std::byte> memory : triangleMemory) common::populateAhead(memory);
-    });
-  } catch (const std::system_error&) {
-  }
+  std::jthread triangleMapper = threadIfAny([&] {
+    for (const std::span<std::byte> memory : triangleMemory) common::populateAhead(memory);
+  });
   (void)triangulation.addTrianglesByCover();
   (void)triangulation.addRemainingTriangles();
   if (triangleMapper.joinable()) triangleMapper.join();
