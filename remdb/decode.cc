@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "remdb/client.h"
+#include "remdb/four_fields.h"
 
 namespace remdb {
 namespace {
@@ -59,20 +61,38 @@ bool decodeWrittenField(const char* field, std::int32_t& value) {
   return true;
 }
 
+// One field at start, which lies within text.
+std::int32_t fieldValue(std::string_view text, std::size_t start) {
+  std::int32_t value = 0;
+  if (!decodeWrittenField(text.data() + start, value)) {
+    value = decodeField(text.substr(start, kFieldWidth));
+  }
+  return value;
+}
+
 template <typename T>
 void selectFields(std::string_view text, std::int32_t length, std::int32_t offset,
                   std::span<T> out) {
   if (length <= 0 || offset < 0) return;
-  const std::size_t count = static_cast<std::size_t>(length / kFieldWidth);
-  for (std::size_t i = 0; i < count && i < out.size(); ++i) {
-    const std::size_t start = static_cast<std::size_t>(offset) + i * kFieldWidth;
-    if (start + kFieldWidth > text.size()) return;
-    std::int32_t value = 0;
-    if (!decodeWrittenField(text.data() + start, value)) {
-      value = decodeField(text.substr(start, kFieldWidth));
+  const std::size_t begin = static_cast<std::size_t>(offset);
+  if (begin > text.size()) return;
+  // Fields past the output or past the text's end are not read.
+  const std::size_t count =
+      std::min({static_cast<std::size_t>(length / kFieldWidth), out.size(),
+                (text.size() - begin) / kFieldWidth});
+  std::size_t i = 0;
+  if constexpr (std::is_same_v<T, float>) {
+    if (begin >= kBytesBeforeFourFields && fourFieldsAtOnce()) {
+      for (; i + 4 <= count; i += 4) {
+        const std::size_t start = begin + i * kFieldWidth;
+        if (decodeFourFields(text.data() + start, &out[i])) continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+          out[i + k] = static_cast<T>(fieldValue(text, start + k * kFieldWidth));
+        }
+      }
     }
-    out[i] = static_cast<T>(value);
   }
+  for (; i < count; ++i) out[i] = static_cast<T>(fieldValue(text, begin + i * kFieldWidth));
 }
 
 }  // namespace

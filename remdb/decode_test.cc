@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "remdb/client.h"
+#include "remdb/four_fields.h"
 
 namespace remdb {
 namespace {
@@ -81,6 +85,86 @@ TEST(SelectDef, ReadsEveryFieldAsDecodeFieldDoes) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     SCOPED_TRACE("[" + fields[i] + "]");
     EXPECT_EQ(words[i], decodeField(fields[i]));
+  }
+}
+
+// Random fields, most in the form the server writes (blanks, an optional sign, up to ten
+// digits, leading zeros too), the others with characters next to the digits and the sign in
+// the character table, blanks inside or after the digits, or a lone sign.
+std::string randomField(std::mt19937& random) {
+  const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  std::string field(10, ' ');
+  const int digits = 1 + below(10);
+  for (int i = 10 - digits; i < 10; ++i) field[i] = static_cast<char>('0' + below(10));
+  if (digits < 10 && below(3) == 0) field[9 - digits] = below(2) == 0 ? '-' : '+';
+  if (below(4) == 0) {
+    static constexpr char kOdd[] = {'/', ':', '?', '*', ',', '.', '\t', ' ', '-', '+', '0'};
+    field[static_cast<std::size_t>(below(10))] = kOdd[below(sizeof kOdd)];
+  }
+  return field;
+}
+
+// Four fields at once read every field as decodeField reads it alone, and take every quadruple
+// in the server's form (so the quick path is not merely declined).
+TEST(DecodeFourFields, AgreesWithDecodeFieldOrDeclines) {
+  if (!fourFieldsAtOnce()) GTEST_SKIP() << "no 256-bit vectors on this processor";
+  std::mt19937 random(7);
+  const auto written = [](const std::string& field) {
+    std::size_t i = field.find_first_not_of(' ');
+    if (i != std::string::npos && (field[i] == '-' || field[i] == '+')) ++i;
+    return i < field.size() && field.find_first_not_of("0123456789", i) == std::string::npos;
+  };
+  int taken = 0;
+  int declined = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = "######";  // the bytes read before the first field
+    bool allWritten = true;
+    for (int k = 0; k < 4; ++k) {
+      const std::string field = randomField(random);
+      allWritten = allWritten && written(field);
+      text += field;
+    }
+    std::array<float, 4> values{-1, -1, -1, -1};
+    const bool took = decodeFourFields(text.data() + kBytesBeforeFourFields, values.data());
+    ASSERT_EQ(took, allWritten) << text;
+    if (!took) {
+      EXPECT_EQ(values, (std::array<float, 4>{-1, -1, -1, -1}));
+      ++declined;
+      continue;
+    }
+    ++taken;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const std::string_view field(text.data() + kBytesBeforeFourFields + 10 * k, 10);
+      ASSERT_EQ(values[k], static_cast<float>(decodeField(field))) << "[" << field << "]";
+    }
+  }
+  EXPECT_GT(taken, 1000);
+  EXPECT_GT(declined, 1000);
+}
+
+// Whatever path a field takes, at any offset and with any remainder, SelectPole stores what
+// decodeField reads, and stops at the output's and the text's end.
+TEST(SelectPole, ReadsRandomFieldsAsDecodeFieldDoes) {
+  std::mt19937 random(11);
+  for (std::size_t offset : {0, 3, 6, 16, 17}) {
+    for (std::size_t fields : {0, 1, 3, 4, 7, 8, 41}) {
+      std::string text(offset, '7');
+      for (std::size_t k = 0; k < fields; ++k) text += randomField(random);
+      text += "123";  // a remainder shorter than a field
+      std::vector<float> values(fields + 2, 0.5f);
+      SelectPole(text, static_cast<std::int32_t>(text.size() - offset),
+                 static_cast<std::int32_t>(offset), values);
+      for (std::size_t k = 0; k < fields; ++k) {
+        const std::string_view field(text.data() + offset + 10 * k, 10);
+        ASSERT_EQ(values[k], static_cast<float>(decodeField(field)))
+            << "offset " << offset << " field " << k << " [" << field << "]";
+      }
+      EXPECT_EQ(values[fields], 0.5f);
+      std::vector<float> fewer(fields / 2, 0.5f);
+      SelectPole(text, static_cast<std::int32_t>(text.size() - offset),
+                 static_cast<std::int32_t>(offset), fewer);
+      EXPECT_TRUE(std::equal(fewer.begin(), fewer.end(), values.begin()));
+    }
   }
 }
 
