@@ -55,6 +55,7 @@ TermFile termFile(std::int32_t hour) {
 
 int allocateObservations(std::int32_t stationsCount, Observations& obs) {
   const long long count = static_cast<long long>(stationsCount) * kTermsCount;
+  obs.stations = static_cast<std::size_t>(std::max(stationsCount, 0));
   if (int kind =
           common::allocateArray(obs.obs_surfaceHeight, count, "obs_surfaceHeight", kMissingValue)) {
     return kind;
@@ -69,32 +70,33 @@ int allocateObservations(std::int32_t stationsCount, Observations& obs) {
 }
 
 StationIndex::StationIndex(std::span<const std::int32_t> stationNumbers) {
-  stations_.resize(stationNumbers.size());
-  std::iota(stations_.begin(), stations_.end(), std::size_t{0});
-  std::stable_sort(stations_.begin(), stations_.end(), [&](std::size_t a, std::size_t b) {
+  // Station indexes sorted by number, those of one number in file order. Stations counts come
+  // from 32-bit settings, so every index is below kRun.
+  std::vector<std::uint32_t> sorted(stationNumbers.size());
+  std::iota(sorted.begin(), sorted.end(), std::uint32_t{0});
+  std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
     return stationNumbers[a] < stationNumbers[b];
   });
   std::size_t size = 2;
-  while (size < 2 * stations_.size()) size *= 2;
+  while (size < sorted.size() + sorted.size() / 4 + 1) size *= 2;  // always an empty slot
   slots_.resize(size);
   shift_ = static_cast<std::uint32_t>(32 - std::countr_zero(size));
-  for (std::size_t i = 0; i < stations_.size();) {
-    const std::int32_t number = stationNumbers[stations_[i]];
+  for (std::size_t i = 0; i < sorted.size();) {
+    const std::int32_t number = stationNumbers[sorted[i]];
     std::size_t end = i + 1;
-    while (end < stations_.size() && stationNumbers[stations_[end]] == number) ++end;
+    while (end < sorted.size() && stationNumbers[sorted[end]] == number) ++end;
+    std::uint32_t ref = sorted[i];
+    if (end - i > 1) {
+      ref = kRun + static_cast<std::uint32_t>(runs_.size());
+      runs_.push_back(Run{static_cast<std::uint32_t>(stations_.size()),
+                          static_cast<std::uint32_t>(end - i)});
+      stations_.insert(stations_.end(), sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                       sorted.begin() + static_cast<std::ptrdiff_t>(end));
+    }
     std::size_t slot = slotOf(number);
-    while (slots_[slot].count != 0) slot = (slot + 1) & (size - 1);
-    slots_[slot] = Slot{number, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(end - i)};
+    while (slots_[slot].ref != kEmpty) slot = (slot + 1) & (size - 1);
+    slots_[slot] = Slot{number, ref};
     i = end;
-  }
-}
-
-std::span<const std::size_t> StationIndex::stationsOf(std::int32_t number) const {
-  for (std::size_t slot = slotOf(number);; slot = (slot + 1) & (slots_.size() - 1)) {
-    const Slot& s = slots_[slot];
-    if (s.count == 0) return {};
-    if (s.number == number)
-      return std::span<const std::size_t>(stations_).subspan(s.first, s.count);
   }
 }
 
@@ -125,8 +127,8 @@ void decodeTerm(std::span<const float> obsData, std::int32_t fieldsPerRecord, in
   for (std::size_t r = 0; r < records; ++r) {
     std::int32_t key = 0;
     if (!recordKey(field(r, kFieldKeyHigh), field(r, kFieldKeyLow), key)) continue;
-    for (const std::size_t k : index.stationsOf(key)) {
-      const std::size_t at = k * kTermsCount + static_cast<std::size_t>(term);
+    for (const std::uint32_t k : index.stationsOf(key)) {
+      const std::size_t at = obs.at(k, term);
       obs.obs_surfaceHeight[at] = field(r, kFieldHeight);
       obs.obs_snow[at] = field(r, kFieldSnow);
       obs.obs_airT[at] = decodeAirT(field(r, kFieldAirT));

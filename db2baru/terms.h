@@ -49,29 +49,36 @@ TermFile termFile(std::int32_t hour);
 inline constexpr std::string_view kMainFile = "SYNOPMAK";
 inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
 
-// Per-term observations of every station, kTermsCount values per station
-// (term j of station k at k * kTermsCount + j, both from 0), all missing at
-// the start. Megabytes for many stations, filled at once: the arrays live on
-// huge pages (common::LargeVector), whose faults cost a fraction of those of
-// the 4 KiB pages they replace.
+// Per-term observations of every station, all missing at the start: term j of station k at
+// j * stations + k (both from 0), a term's values side by side, so that the records of one term,
+// which come in no order of the stations, are written into a few hundred kilobytes rather than
+// all over the megabytes of the nine terms. Filled at once: the arrays live on huge pages
+// (common::LargeVector), whose faults cost a fraction of those of the 4 KiB pages they replace.
 struct Observations {
+  std::size_t stations = 0;
   common::LargeVector<double> obs_surfaceHeight;
   common::LargeVector<double> obs_snow;
   common::LargeVector<double> obs_airT;
   common::LargeVector<double> obs_p24;
 
+  std::size_t at(std::size_t k, int term) const {
+    return static_cast<std::size_t>(term) * stations + k;
+  }
+
   // The nine terms of station k.
-  std::span<const double, kTermsCount> surfaceHeight(std::size_t k) const {
+  std::array<double, kTermsCount> surfaceHeight(std::size_t k) const {
     return terms(obs_surfaceHeight, k);
   }
-  std::span<const double, kTermsCount> snow(std::size_t k) const { return terms(obs_snow, k); }
-  std::span<const double, kTermsCount> airT(std::size_t k) const { return terms(obs_airT, k); }
-  std::span<const double, kTermsCount> p24(std::size_t k) const { return terms(obs_p24, k); }
+  std::array<double, kTermsCount> snow(std::size_t k) const { return terms(obs_snow, k); }
+  std::array<double, kTermsCount> airT(std::size_t k) const { return terms(obs_airT, k); }
+  std::array<double, kTermsCount> p24(std::size_t k) const { return terms(obs_p24, k); }
 
  private:
-  static std::span<const double, kTermsCount> terms(const common::LargeVector<double>& values,
-                                                    std::size_t k) {
-    return std::span<const double, kTermsCount>(values.data() + k * kTermsCount, kTermsCount);
+  std::array<double, kTermsCount> terms(const common::LargeVector<double>& values,
+                                        std::size_t k) const {
+    std::array<double, kTermsCount> nine;
+    for (int j = 0; j < kTermsCount; ++j) nine[static_cast<std::size_t>(j)] = values[at(k, j)];
+    return nine;
   }
 };
 
@@ -85,21 +92,38 @@ class StationIndex {
  public:
   explicit StationIndex(std::span<const std::int32_t> stationNumbers);
   // Empty when no station has the number.
-  std::span<const std::size_t> stationsOf(std::int32_t number) const;
+  std::span<const std::uint32_t> stationsOf(std::int32_t number) const {
+    for (std::size_t slot = slotOf(number);; slot = (slot + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[slot];
+      if (s.ref == kEmpty) return {};
+      if (s.number != number) continue;
+      if (s.ref < kRun) return std::span<const std::uint32_t>(&s.ref, 1);
+      const Run& run = runs_[s.ref - kRun];
+      return std::span<const std::uint32_t>(stations_).subspan(run.first, run.count);
+    }
+  }
+  // Brings the number's slot towards the processor ahead of stationsOf.
+  void prefetch(std::int32_t number) const { __builtin_prefetch(&slots_[slotOf(number)]); }
 
  private:
-  // A number's run of stations in stations_.
+  // A number's slot: the one station that carries it, or the run of its stations in stations_.
+  // Most numbers are listed once, so most lookups end at the slot, a probe or two per record
+  // instead of a binary search of mispredicted branches; and the table stays small enough for
+  // the processor's caches while a term's megabytes stream past.
   struct Slot {
     std::int32_t number = 0;
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;  // 0: an empty slot
+    std::uint32_t ref = kEmpty;  // a station index, or kRun + an index into runs_
   };
+  struct Run {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+  static constexpr std::uint32_t kRun = std::uint32_t{1} << 31;  // above every station index
+  static constexpr std::uint32_t kEmpty = ~std::uint32_t{0};
 
-  // Stations sorted by number, those of one number in file order; each number
-  // is found through an open-addressed table of its runs, a probe or two per
-  // record instead of a binary search of mispredicted branches.
-  std::vector<std::size_t> stations_;
-  std::vector<Slot> slots_;  // a power of two, at most half full
+  std::vector<Slot> slots_;  // a power of two, at most four fifths full
+  std::vector<Run> runs_;
+  std::vector<std::uint32_t> stations_;  // of numbers listed more than once, in file order
   std::uint32_t shift_ = 31;
 
   std::size_t slotOf(std::int32_t number) const {

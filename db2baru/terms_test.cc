@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -99,7 +100,7 @@ struct Decoded {
 };
 
 Decoded at(const Observations& obs, std::size_t k, int j) {
-  const std::size_t i = k * kTermsCount + static_cast<std::size_t>(j);
+  const std::size_t i = obs.at(k, j);
   return {obs.obs_surfaceHeight[i], obs.obs_snow[i], obs.obs_airT[i], obs.obs_p24[i]};
 }
 
@@ -156,10 +157,18 @@ TEST(StationIndex, FindsEachNumbersStationsInFileOrder) {
     for (std::size_t k = 0; k < numbers.size(); ++k) {
       if (numbers[k] == number) want.push_back(k);
     }
-    const std::span<const std::size_t> got = index.stationsOf(number);
+    const std::span<const std::uint32_t> got = index.stationsOf(number);
     ASSERT_EQ(std::vector<std::size_t>(got.begin(), got.end()), want) << number;
   }
   EXPECT_TRUE(StationIndex(std::vector<std::int32_t>{}).stationsOf(0).empty());
+  // Small tables too keep an empty slot, where the search for an absent number ends.
+  for (std::int32_t count = 1; count <= 9; ++count) {
+    std::vector<std::int32_t> few(static_cast<std::size_t>(count));
+    std::iota(few.begin(), few.end(), 1);
+    const StationIndex small(few);
+    EXPECT_TRUE(small.stationsOf(count + 1).empty()) << count;
+    EXPECT_EQ(small.stationsOf(count).size(), 1u) << count;
+  }
 }
 
 TEST(DecodeTerm, WiderRecordsAndTheKey) {
