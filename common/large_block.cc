@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace common {
@@ -19,14 +20,32 @@ LargeBlock allocateLargeBlock(std::size_t bytes) {
   return LargeBlock(block);
 }
 
+// A buffer's memory as malloc gave it is kept in the word before the buffer.
+constexpr std::size_t kBufferHeader = alignof(std::max_align_t);
+
 Buffer allocateBuffer(std::size_t bytes) noexcept {
-  if (bytes < kLargeBufferBytes)
-    return Buffer(static_cast<char*>(std::malloc(bytes > 0 ? bytes : 1)));
-  try {
-    return Buffer(static_cast<char*>(allocateLargeBlock(bytes).release()));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
+  const bool large = bytes >= kLargeBufferBytes;
+  const std::size_t room = large ? kHugePageBytes : kBufferHeader;
+  if (bytes > SIZE_MAX - room) return nullptr;
+  char* memory = static_cast<char*>(std::malloc(bytes + room));
+  if (memory == nullptr) return nullptr;
+  auto start = reinterpret_cast<std::uintptr_t>(memory) + kBufferHeader;
+  if (large) {
+    start = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const std::size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    // Only advice; the pages after the buffer's end up to the boundary are malloc's.
+    (void)madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
   }
+  char* buffer = reinterpret_cast<char*>(start);
+  std::memcpy(buffer - sizeof memory, &memory, sizeof memory);
+  return Buffer(buffer);
+}
+
+void ReleaseBuffer::operator()(char* buffer) const {
+  if (buffer == nullptr) return;
+  char* memory = nullptr;
+  std::memcpy(&memory, buffer - sizeof memory, sizeof memory);
+  std::free(memory);
 }
 
 void populateAhead(std::span<std::byte> memory) {

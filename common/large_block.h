@@ -32,10 +32,17 @@ using LargeBlock = std::unique_ptr<void, FreeMemory>;
 // huge pages where the system allows it. Throws std::bad_alloc when there is no memory.
 LargeBlock allocateLargeBlock(std::size_t bytes);
 
-using Buffer = std::unique_ptr<char, FreeMemory>;
+struct ReleaseBuffer {
+  void operator()(char* buffer) const;
+};
 
-// An uninitialised buffer of bytes: a large block from kLargeBufferBytes on, else from malloc.
-// Null when there is no memory.
+using Buffer = std::unique_ptr<char, ReleaseBuffer>;
+
+// An uninitialised buffer of bytes, from malloc; from kLargeBufferBytes on it begins at a huge
+// page boundary and is advised to be backed by huge pages. Unlike a large block it is not a
+// mapping of its own: a buffer of the same size obtained after this one is released can take
+// the same memory from the C library, whose pages are then mapped already. Null when there is
+// no memory.
 Buffer allocateBuffer(std::size_t bytes) noexcept;
 
 // Asks the system to back the memory with pages now, zeroed and mapped for writing as a first
