@@ -25,16 +25,18 @@ constexpr std::size_t kBufferHeader = alignof(std::max_align_t);
 
 Buffer allocateBuffer(std::size_t bytes) noexcept {
   const bool large = bytes >= kLargeBufferBytes;
-  const std::size_t room = large ? kHugePageBytes : kBufferHeader;
-  if (bytes > SIZE_MAX - room) return nullptr;
-  char* memory = static_cast<char*>(std::malloc(bytes + room));
+  // A large buffer's huge pages lie wholly inside the memory, or the system backs the last
+  // one with small pages.
+  const std::size_t whole =
+      large ? (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes : bytes;
+  const std::size_t room = kBufferHeader + (large ? kHugePageBytes : 0);
+  if (whole < bytes || whole > SIZE_MAX - room) return nullptr;
+  char* memory = static_cast<char*>(std::malloc(whole + room));
   if (memory == nullptr) return nullptr;
   auto start = reinterpret_cast<std::uintptr_t>(memory) + kBufferHeader;
   if (large) {
     start = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    const std::size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    // Only advice; the pages after the buffer's end up to the boundary are malloc's.
-    (void)madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
+    (void)madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);  // only advice
   }
   char* buffer = reinterpret_cast<char*>(start);
   std::memcpy(buffer - sizeof memory, &memory, sizeof memory);
