@@ -1,6 +1,10 @@
 #include "db2baru/stations.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <iostream>
+#include <new>
 
 #include "common/alloc.h"
 #include "common/file_io.h"
@@ -23,6 +27,9 @@ int openStationsFile(const std::string& path, common::InputFile& file, common::L
   return common::kNoError;
 }
 
+// The fewest bytes a station takes in the file: "1 2 3" and a line break.
+constexpr std::int64_t kLeastStationBytes = 6;
+
 // Reads one station; the targets may be scratch variables.
 int readStation(common::ListReader& reader, std::int32_t& number, double& lat, double& lon) {
   const common::ListItem items[] = {common::ListItem::of(number), common::ListItem::of(lat),
@@ -37,52 +44,52 @@ int loadStations(const std::string& path, std::int32_t count, StationData& stati
   using common::fail;
   std::cout << ">>> Loading stations data...\n";
 
-  // A first pass makes sure the file holds count stations before any array
-  // is sized by count: the count comes from the settings, and arrays for
-  // stations the file does not have would only cost memory before the read
-  // error that follows anyway.
-  {
-    common::InputFile file;
-    common::ListReader reader(file);
-    if (int kind = openStationsFile(path, file, reader)) return kind;
-    std::int32_t number = 0;
-    double lat = 0;
-    double lon = 0;
-    for (std::int32_t k = 0; k < count; ++k) {
-      if (const int status = readStation(reader, number, lat, lon); status != 0) {
-        return fail(common::kFileReadError, status, path);
-      }
-    }
-  }
-
-  if (int kind = allocateArray(stations.data_stationNumbers, count, "data_stationNumbers")) {
-    return kind;
-  }
-  if (int kind = allocateArray(stations.data_lon, count, "data_lon")) return kind;
-  if (int kind = allocateArray(stations.data_lat, count, "data_lat")) return kind;
-
   common::InputFile file;
   common::ListReader reader(file);
   if (int kind = openStationsFile(path, file, reader)) return kind;
-  for (std::size_t k = 0; k < stations.size(); ++k) {
-    if (const int status = readStation(reader, stations.data_stationNumbers[k],
-                                       stations.data_lat[k], stations.data_lon[k]);
-        status != 0) {
+
+  // The count comes from the settings. The arrays get room for as many stations as the file can
+  // hold (each takes a line with three numbers of a character or more), so a count far beyond
+  // the file costs no memory before the read error that follows; they grow only when the file
+  // has more than it had when it was opened.
+  long long room = count;
+  if (const std::int64_t left = file.bytesLeft(); left >= 0) {
+    room = std::min<long long>(count, left / kLeastStationBytes + 1);
+  }
+  if (int kind = allocateArray(stations.data_stationNumbers, room, "data_stationNumbers")) {
+    return kind;
+  }
+  if (int kind = allocateArray(stations.data_lon, room, "data_lon")) return kind;
+  if (int kind = allocateArray(stations.data_lat, room, "data_lat")) return kind;
+  stations.data_stationNumbers.clear();
+  stations.data_lon.clear();
+  stations.data_lat.clear();
+
+  for (std::int32_t k = 0; k < count; ++k) {
+    std::int32_t number = 0;
+    double lat = 0;
+    double lon = 0;
+    if (const int status = readStation(reader, number, lat, lon); status != 0) {
       return fail(common::kFileReadError, status, path);
+    }
+    try {
+      stations.data_stationNumbers.push_back(number);
+      stations.data_lon.push_back(lon);
+      stations.data_lat.push_back(lat);
+    } catch (const std::bad_alloc&) {
+      return fail(common::kMemoryError, ENOMEM, "data_stationNumbers");
     }
   }
   file.close();
 
-  if (int kind = allocateArray(stations.data_surfaceHeight, count, "data_surfaceHeight")) {
+  const long long read = static_cast<long long>(stations.size());
+  if (int kind = allocateArray(stations.data_surfaceHeight, read, "data_surfaceHeight")) {
     return kind;
   }
-  if (int kind = allocateArray(stations.data_snowDepth, count, "data_snowDepth")) return kind;
-  if (int kind = allocateArray(stations.data_maxDayAirT, count, "data_maxDayAirT")) return kind;
-  if (int kind = allocateArray(stations.data_averageAirT, count, "data_averageAirT")) {
-    return kind;
-  }
-  if (int kind = allocateArray(stations.data_p24Sum, count, "data_p24Sum")) return kind;
-  return common::kNoError;
+  if (int kind = allocateArray(stations.data_snowDepth, read, "data_snowDepth")) return kind;
+  if (int kind = allocateArray(stations.data_maxDayAirT, read, "data_maxDayAirT")) return kind;
+  if (int kind = allocateArray(stations.data_averageAirT, read, "data_averageAirT")) return kind;
+  return allocateArray(stations.data_p24Sum, read, "data_p24Sum");
 }
 
 }  // namespace db2baru
