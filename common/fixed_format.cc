@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 namespace common {
@@ -10,19 +11,19 @@ namespace {
 
 std::size_t fieldWidth(int width) { return static_cast<std::size_t>(width < 0 ? 0 : width); }
 
-void appendStars(std::string& out, int width) { out.append(fieldWidth(width), '*'); }
-
-// Right-aligns text in the field, or fills the field with asterisks when the
-// text is longer.
-void appendFitted(std::string& out, std::string_view text, int width) {
-  const std::size_t w = fieldWidth(width);
+// Right-aligns text in the w characters at field, or fills them with asterisks when the text
+// is longer.
+void putFitted(char* field, std::size_t w, std::string_view text) {
   if (text.size() > w) {
-    out.append(w, '*');
+    std::memset(field, '*', w);
     return;
   }
-  out.append(w - text.size(), ' ');
-  out.append(text);
+  std::memset(field, ' ', w - text.size());
+  std::memcpy(field + (w - text.size()), text.data(), text.size());
 }
+
+// Room for the text of any field: a longer one is written as asterisks.
+constexpr std::size_t kLongestText = 400;
 
 // The text of "%.*f" for a value whose scaled magnitude lies far from a tie: fewer than a
 // billion before the point and at most six decimals, so that value * 10^decimals is within 0.11
@@ -55,35 +56,52 @@ std::string rightAligned(std::string_view text, int width) {
   return std::string(w - text.size(), ' ') + std::string(text);
 }
 
-void appendFixedReal(std::string& out, double value, int width, int decimals) {
-  if (std::isnan(value)) return appendFitted(out, "NaN", width);
+void putFixedReal(char* field, double value, int width, int decimals) {
+  const std::size_t w = fieldWidth(width);
+  if (std::isnan(value)) return putFitted(field, w, "NaN");
   if (std::isinf(value)) {
     const std::string_view longName = value < 0 ? "-Infinity" : "Infinity";
     const std::string_view shortName = value < 0 ? "-Inf" : "Inf";
-    return appendFitted(out, static_cast<int>(longName.size()) <= width ? longName : shortName,
-                        width);
+    return putFitted(field, w, longName.size() <= w ? longName : shortName);
   }
+  char buffer[kLongestText];
+  char* const bufferEnd = buffer + sizeof buffer;
   // Most values of the tables have few digits and lie far from a tie.
-  char shortText[32];
-  char* shortStart = nullptr;
-  if (fixedNearWhole(value, decimals, shortText + sizeof shortText, shortStart)) {
-    return appendFitted(out, std::string_view(shortStart, shortText + sizeof shortText), width);
+  char* start = nullptr;
+  if (fixedNearWhole(value, decimals, bufferEnd, start)) {
+    return putFitted(field, w, std::string_view(start, static_cast<std::size_t>(bufferEnd - start)));
   }
   // std::to_chars with a precision gives the digits of printf's "%.*f" in the
   // C locale (the exact decimal value, correctly rounded), without its cost.
-  // A text of 400 characters or more is written as asterisks.
-  char buffer[400];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
-                                          std::chars_format::fixed, decimals < 0 ? 6 : decimals);
-  if (error != std::errc()) return appendStars(out, width);
-  appendFitted(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
+  const auto [end, error] = std::to_chars(buffer, bufferEnd - 1, value, std::chars_format::fixed,
+                                          decimals < 0 ? 6 : decimals);
+  if (error != std::errc()) {
+    std::memset(field, '*', w);
+    return;
+  }
+  putFitted(field, w, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void putFixedInt(char* field, std::int64_t value, int width) {
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) {
+    std::memset(field, '*', fieldWidth(width));
+    return;
+  }
+  putFitted(field, fieldWidth(width), std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void appendFixedReal(std::string& out, double value, int width, int decimals) {
+  const std::size_t at = out.size();
+  out.resize(at + fieldWidth(width));
+  putFixedReal(out.data() + at, value, width, decimals);
 }
 
 void appendFixedInt(std::string& out, std::int64_t value, int width) {
-  char buffer[24];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) return appendStars(out, width);
-  appendFitted(out, std::string_view(buffer, static_cast<std::size_t>(end - buffer)), width);
+  const std::size_t at = out.size();
+  out.resize(at + fieldWidth(width));
+  putFixedInt(out.data() + at, value, width);
 }
 
 std::string fixedReal(double value, int width, int decimals) {
@@ -99,8 +117,7 @@ std::string fixedInt(std::int64_t value, int width) {
 }
 
 std::string zeroPaddedInt(std::int64_t value, int digits) {
-  std::string stars;
-  appendStars(stars, digits);
+  const std::string stars(fieldWidth(digits), '*');
   if (value < 0) return stars;
   std::string text = std::to_string(value);
   if (static_cast<int>(text.size()) > digits) return stars;

@@ -22,6 +22,11 @@ std::string fixedInt(std::int64_t value, int width);
 void appendFixedReal(std::string& out, double value, int width, int decimals);
 void appendFixedInt(std::string& out, std::int64_t value, int width);
 
+// The same fields written over the width characters at field (none when width is 0 or less),
+// for writers that lay out whole lines themselves.
+void putFixedReal(char* field, double value, int width, int decimals);
+void putFixedInt(char* field, std::int64_t value, int width);
+
 // Integer in exactly digits digits with leading zeros (Iw.w); a negative value
 // or one with more digits is written as asterisks.
 std::string zeroPaddedInt(std::int64_t value, int digits);

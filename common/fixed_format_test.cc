@@ -36,10 +36,15 @@ TEST(FixedFormat, RealFieldsFillWithAsterisksOnlyWhenTooLong) {
       {-kInf, 10, 3, " -Infinity"},
       {-kInf, 5, 1, " -Inf"},
       {kNaN, 2, 1, "**"},
+      {1.5, 0, 1, ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(fixedReal(c.value, c.width, c.decimals), c.text);
+    // Written in place, the field takes its width and not a byte more.
+    std::string line(static_cast<std::size_t>(c.width) + 2, '#');
+    putFixedReal(line.data() + 1, c.value, c.width, c.decimals);
+    EXPECT_EQ(line, "#" + std::string(c.text) + "#");
   }
 }
 
@@ -95,6 +100,9 @@ TEST(FixedFormat, Integers) {
   EXPECT_EQ(fixedInt(12345678901, 10), "**********");
   EXPECT_EQ(fixedInt(-123456789, 10), "-123456789");
   EXPECT_EQ(fixedInt(-1234567890, 10), "**********");
+  std::string line(12, '#');
+  putFixedInt(line.data() + 1, -42, 10);
+  EXPECT_EQ(line, "#       -42#");
   EXPECT_EQ(zeroPaddedInt(6, 2), "06");
   EXPECT_EQ(zeroPaddedInt(0, 4), "0000");
   EXPECT_EQ(zeroPaddedInt(2013, 4), "2013");

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "common/file_io.h"
 #include "common/fixed_format.h"
@@ -19,10 +20,6 @@ constexpr int kValueDecimals = 3;
 constexpr std::string_view kLabels[] = {"id",   "lon",      "lat",    "height", "snowDepth",
                                         "maxT", "averageT", "p24Sum", "defSwe", "defRho"};
 
-void appendValue(common::LargeString& line, double value) {
-  line += common::fixedReal(value, kFieldWidth, kValueDecimals);
-}
-
 int writeFailed(const std::string& path, const std::string& temporary, int status) {
   ::unlink(temporary.c_str());
   const std::string cause = status > 0 ? std::strerror(status) : "short write";
@@ -33,25 +30,31 @@ int writeFailed(const std::string& path, const std::string& temporary, int statu
 }  // namespace
 
 common::LargeString modelInputText(const StationData& stations) {
-  // Every line has the same length: the text is made in one piece of memory, on huge pages
-  // when it is large.
-  constexpr std::size_t kLineLength = std::size(kLabels) * kFieldWidth + 1;
+  // Every line has the same length: each is laid out in place, and the text is made in one
+  // piece of memory, on huge pages when it is large.
+  constexpr std::size_t kFields = std::size(kLabels);
+  constexpr std::size_t kLineLength = kFields * kFieldWidth + 1;
   common::LargeString text;
   text.reserve((stations.size() + 1) * kLineLength);
   for (const std::string_view label : kLabels) text += common::rightAligned(label, kFieldWidth);
   text += '\n';
   for (std::size_t k = 0; k < stations.size(); ++k) {
-    text += common::fixedInt(stations.data_stationNumbers[k], kFieldWidth);
-    text += common::fixedReal(stations.data_lon[k], kFieldWidth, kDegreeDecimals);
-    text += common::fixedReal(stations.data_lat[k], kFieldWidth, kDegreeDecimals);
-    appendValue(text, stations.data_surfaceHeight[k]);
-    appendValue(text, stations.data_snowDepth[k]);
-    appendValue(text, stations.data_maxDayAirT[k]);
-    appendValue(text, stations.data_averageAirT[k]);
-    appendValue(text, stations.data_p24Sum[k]);
-    appendValue(text, kMissingValue);  // given snow water equivalent
-    appendValue(text, kMissingValue);  // given density
-    text += '\n';
+    const double values[] = {stations.data_surfaceHeight[k], stations.data_snowDepth[k],
+                             stations.data_maxDayAirT[k],    stations.data_averageAirT[k],
+                             stations.data_p24Sum[k],
+                             kMissingValue,   // given snow water equivalent
+                             kMissingValue};  // given density
+    char line[kLineLength];
+    char* field = line;
+    const auto next = [&field] { return std::exchange(field, field + kFieldWidth); };
+    common::putFixedInt(next(), stations.data_stationNumbers[k], kFieldWidth);
+    common::putFixedReal(next(), stations.data_lon[k], kFieldWidth, kDegreeDecimals);
+    common::putFixedReal(next(), stations.data_lat[k], kFieldWidth, kDegreeDecimals);
+    for (const double value : values) {
+      common::putFixedReal(next(), value, kFieldWidth, kValueDecimals);
+    }
+    *field = '\n';
+    text.append(line, kLineLength);
   }
   return text;
 }
