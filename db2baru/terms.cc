@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <ctime>
-#include <numeric>
 
 #include "common/alloc.h"
 #include "common/mod_errors.h"
@@ -70,33 +69,42 @@ int allocateObservations(std::int32_t stationsCount, Observations& obs) {
 }
 
 StationIndex::StationIndex(std::span<const std::int32_t> stationNumbers) {
-  // Station indexes sorted by number, those of one number in file order. Stations counts come
-  // from 32-bit settings, so every index is below kRun.
-  std::vector<std::uint32_t> sorted(stationNumbers.size());
-  std::iota(sorted.begin(), sorted.end(), std::uint32_t{0});
-  std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return stationNumbers[a] < stationNumbers[b];
-  });
   std::size_t size = 2;
-  while (size < sorted.size() + sorted.size() / 4 + 1) size *= 2;  // always an empty slot
+  while (size < stationNumbers.size() + stationNumbers.size() / 4 + 1) size *= 2;  // an empty slot
   slots_.resize(size);
   shift_ = static_cast<std::uint32_t>(32 - std::countr_zero(size));
-  for (std::size_t i = 0; i < sorted.size();) {
-    const std::int32_t number = stationNumbers[sorted[i]];
-    std::size_t end = i + 1;
-    while (end < sorted.size() && stationNumbers[sorted[end]] == number) ++end;
-    std::uint32_t ref = sorted[i];
-    if (end - i > 1) {
-      ref = kRun + static_cast<std::uint32_t>(runs_.size());
-      runs_.push_back(Run{static_cast<std::uint32_t>(stations_.size()),
-                          static_cast<std::uint32_t>(end - i)});
-      stations_.insert(stations_.end(), sorted.begin() + static_cast<std::ptrdiff_t>(i),
-                       sorted.begin() + static_cast<std::ptrdiff_t>(end));
-    }
+  // Each number's slot takes its first station. Station counts come from 32-bit settings, so
+  // every index is below kRun.
+  struct Repeat {
+    std::size_t slot;
+    std::uint32_t station;
+  };
+  std::vector<Repeat> repeats;  // stations whose number came before, in file order
+  for (std::size_t k = 0; k < stationNumbers.size(); ++k) {
+    const std::int32_t number = stationNumbers[k];
     std::size_t slot = slotOf(number);
-    while (slots_[slot].ref != kEmpty) slot = (slot + 1) & (size - 1);
-    slots_[slot] = Slot{number, ref};
-    i = end;
+    while (slots_[slot].ref != kEmpty && slots_[slot].number != number) {
+      slot = (slot + 1) & (size - 1);
+    }
+    if (slots_[slot].ref == kEmpty) {
+      slots_[slot] = Slot{number, static_cast<std::uint32_t>(k)};
+    } else {
+      repeats.push_back(Repeat{slot, static_cast<std::uint32_t>(k)});
+    }
+  }
+  // A number listed more than once gets the run of its stations in file order: the first, then
+  // its repeats, which keep their order through the stable sort by slot.
+  std::stable_sort(repeats.begin(), repeats.end(),
+                   [](const Repeat& a, const Repeat& b) { return a.slot < b.slot; });
+  for (std::size_t i = 0; i < repeats.size();) {
+    const std::size_t slot = repeats[i].slot;
+    const auto first = static_cast<std::uint32_t>(stations_.size());
+    stations_.push_back(slots_[slot].ref);
+    for (; i < repeats.size() && repeats[i].slot == slot; ++i) {
+      stations_.push_back(repeats[i].station);
+    }
+    runs_.push_back(Run{first, static_cast<std::uint32_t>(stations_.size()) - first});
+    slots_[slot].ref = kRun + static_cast<std::uint32_t>(runs_.size() - 1);
   }
 }
 
