@@ -8,12 +8,13 @@
 #             copy_floor, which reads the same input and history and writes as many bytes of
 #             result and new history, with the same fsync and rename.
 #   db2baru   OBS_STATIONS stations (10,000) against terms of RECORDS records (10,000) served
-#             by tools/obsserver over loopback; the loader's CPU (user+sys of its process)
+#             by tools/obsserver over loopback, OBS_REPS times; the loader's CPU (user+sys of
+#             its process, to the microsecond by bench/cputime.cc)
 #             against the run's wall time, and the server's CPU in the same run; against
 #             receive_floor, which makes the same exchanges and only receives the blocks.
 #
 # Usage: bash bench/loaders.sh
-#   REPS=3  STATIONS=1000000  OBS_STATIONS=10000  RECORDS=10000
+#   REPS=3  OBS_REPS=4*REPS  STATIONS=1000000  OBS_STATIONS=10000  RECORDS=10000
 #   BASELINE=REV  also builds barucalc and db2baru as of git revision REV, runs them in the
 #                 same alternation and checks that they write the same bytes
 #   KEEP=1        keeps the workloads (about 1.2 GB) in bench/out/loaders/
@@ -23,6 +24,7 @@ root=$(cd "$here/.." && pwd)
 out=$here/out
 work=$out/loaders
 reps=${REPS:-3}
+obs_reps=${OBS_REPS:-$((reps * 4))}  # db2baru runs take a fraction of a second
 stations=${STATIONS:-1000000}
 obs_stations=${OBS_STATIONS:-10000}
 records=${RECORDS:-10000}
@@ -42,6 +44,8 @@ cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TES
 ninja -C "$out/build" barucalc db2baru obsserver >/dev/null
 [ "$out/copy_floor" -nt "$here/copy_floor.cc" ] ||
   g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG "$here/copy_floor.cc" -o "$out/copy_floor"
+[ "$out/cputime" -nt "$here/cputime.cc" ] ||
+  g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG "$here/cputime.cc" -o "$out/cputime"
 [ "$out/receive_floor" -nt "$here/receive_floor.cc" ] && [ "$out/receive_floor" -nt "$out/build/remdb/libremdb_lib.a" ] ||
   g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG -I"$root" "$here/receive_floor.cc" \
     "$out/build/remdb/libremdb_lib.a" "$out/build/common/libcommon_lib.a" -o "$out/receive_floor"
@@ -164,7 +168,7 @@ for h in 0 3 6 9 12 15 18 21; do
 done
 ticks=$(getconf CLK_TCK)
 server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
-for rep in $(seq 1 "$reps"); do
+for rep in $(seq 1 "$obs_reps"); do
   for tool in $tools_db; do
     case $tool in
       db2baru) command=("$db2baru") ;;
@@ -172,8 +176,8 @@ for rep in $(seq 1 "$reps"); do
       *) command=("$base/build/db2baru/db2baru") ;;
     esac
     before=$(server_ticks)
-    # CPU to the microsecond: the loader's 0.04 s would lose a quarter to hundredths.
-    "$py" "$here/cputime.py" "$work/time.txt" "${command[@]}" > "$work/stdout.txt"
+    # CPU to the microsecond: the loader's 0.03 s would lose a third to hundredths.
+    "$out/cputime" "$work/time.txt" "${command[@]}" > "$work/stdout.txt"
     after=$(server_ticks)
     read -r wall user sys kb < "$work/time.txt"
     server=$(awk -v t=$((after - before)) -v hz="$ticks" 'BEGIN {printf "%.2f", t / hz}')
@@ -188,5 +192,5 @@ rm -f "$work/time.txt" "$work/stdout.txt"
 if [ "${KEEP:-0}" != 1 ]; then rm -rf "$baru" "$obs"; fi
 
 "$py" "$here/loaders_report.py" "$results" "$identity" "$out/loaders.md" \
-  "STATIONS=$stations OBS_STATIONS=$obs_stations RECORDS=$records REPS=$reps${baseline:+ BASELINE=$baseline}"
+  "STATIONS=$stations OBS_STATIONS=$obs_stations RECORDS=$records REPS=$reps OBS_REPS=$obs_reps${baseline:+ BASELINE=$baseline}"
 echo ">>> wrote bench/out/loaders.md"

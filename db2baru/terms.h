@@ -102,8 +102,6 @@ class StationIndex {
       return std::span<const std::uint32_t>(stations_).subspan(run.first, run.count);
     }
   }
-  // Brings the number's slot towards the processor ahead of stationsOf.
-  void prefetch(std::int32_t number) const { __builtin_prefetch(&slots_[slotOf(number)]); }
 
  private:
   // A number's slot: the one station that carries it, or the run of its stations in stations_.
