@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstddef>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "common/large_block.h"
 #include "common/mod_errors.h"
 
 namespace common {
@@ -21,6 +23,9 @@ inline std::string_view& failingAllocationForTest() {
   return name;
 }
 
+// Arrays from this size on have their pages mapped before they are filled.
+inline constexpr std::size_t kPopulateFromBytes = std::size_t{64} << 10;
+
 // Sizes array to max(count, 0) elements of value. Returns 0, or kMemoryError
 // with errorMsg = name and errorCode = ENOMEM.
 template <typename T, typename Allocator>
@@ -31,6 +36,13 @@ template <typename T, typename Allocator>
     return fail(kMemoryError, ENOMEM, name);
   }
   try {
+    array.clear();
+    array.reserve(size);
+    // The pages of a fresh array are mapped in one request instead of a fault each: on a
+    // virtual machine a fault costs about twice what the request costs per page.
+    if (size * sizeof(T) >= kPopulateFromBytes) {
+      populateAhead(std::as_writable_bytes(std::span<T>(array.data(), size)));
+    }
     array.assign(size, value);
   } catch (const std::bad_alloc&) {
     return fail(kMemoryError, ENOMEM, name);
