@@ -53,19 +53,20 @@ TermFile termFile(std::int32_t hour) {
 }
 
 int allocateObservations(std::int32_t stationsCount, Observations& obs) {
-  const long long count = static_cast<long long>(stationsCount) * kTermsCount;
+  const std::size_t count = static_cast<std::size_t>(std::max(stationsCount, 0)) * kTermsCount;
   obs.stations = static_cast<std::size_t>(std::max(stationsCount, 0));
-  if (int kind =
-          common::allocateArray(obs.obs_surfaceHeight, count, "obs_surfaceHeight", kMissingValue)) {
+  // One block for the four arrays, named after the first: a failure to get it is a failure to
+  // get the first array.
+  if (int kind = common::allocateArray(obs.block, static_cast<long long>(4 * count),
+                                       "obs_surfaceHeight", kMissingValue)) {
     return kind;
   }
-  if (int kind = common::allocateArray(obs.obs_snow, count, "obs_snow", kMissingValue)) {
-    return kind;
-  }
-  if (int kind = common::allocateArray(obs.obs_airT, count, "obs_airT", kMissingValue)) {
-    return kind;
-  }
-  return common::allocateArray(obs.obs_p24, count, "obs_p24", kMissingValue);
+  const std::span<double> all(obs.block);
+  obs.obs_surfaceHeight = all.subspan(0, count);
+  obs.obs_snow = all.subspan(count, count);
+  obs.obs_airT = all.subspan(2 * count, count);
+  obs.obs_p24 = all.subspan(3 * count, count);
+  return common::kNoError;
 }
 
 StationIndex::StationIndex(std::span<const std::int32_t> stationNumbers) {

@@ -52,14 +52,22 @@ inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
 // Per-term observations of every station, all missing at the start: term j of station k at
 // j * stations + k (both from 0), a term's values side by side, so that the records of one term,
 // which come in no order of the stations, are written into a few hundred kilobytes rather than
-// all over the megabytes of the nine terms. Filled at once: the arrays live on huge pages
-// (common::LargeVector), whose faults cost a fraction of those of the 4 KiB pages they replace.
+// all over the megabytes of the nine terms. The four arrays lie one after the other in one
+// block on huge pages (common::LargeVector): megabytes filled at once, whose faults there cost a
+// fraction of those of 4 KiB pages, and whose last huge page is shared instead of one each.
 struct Observations {
+  Observations() = default;
+  Observations(const Observations&) = delete;  // the arrays would still look into the original
+  Observations& operator=(const Observations&) = delete;
+  Observations(Observations&&) = default;
+  Observations& operator=(Observations&&) = default;
+
   std::size_t stations = 0;
-  common::LargeVector<double> obs_surfaceHeight;
-  common::LargeVector<double> obs_snow;
-  common::LargeVector<double> obs_airT;
-  common::LargeVector<double> obs_p24;
+  common::LargeVector<double> block;
+  std::span<double> obs_surfaceHeight;
+  std::span<double> obs_snow;
+  std::span<double> obs_airT;
+  std::span<double> obs_p24;
 
   std::size_t at(std::size_t k, int term) const {
     return static_cast<std::size_t>(term) * stations + k;
@@ -74,8 +82,7 @@ struct Observations {
   std::array<double, kTermsCount> p24(std::size_t k) const { return terms(obs_p24, k); }
 
  private:
-  std::array<double, kTermsCount> terms(const common::LargeVector<double>& values,
-                                        std::size_t k) const {
+  std::array<double, kTermsCount> terms(std::span<const double> values, std::size_t k) const {
     std::array<double, kTermsCount> nine;
     for (int j = 0; j < kTermsCount; ++j) nine[static_cast<std::size_t>(j)] = values[at(k, j)];
     return nine;
@@ -83,7 +90,8 @@ struct Observations {
 };
 
 // Allocates the four arrays for stationsCount stations, all values missing.
-// Returns 0 or kMemoryError with errorMsg = the array's name.
+// Returns 0 or kMemoryError with errorMsg = "obs_surfaceHeight", the first of
+// the four, which share one block.
 [[nodiscard]] int allocateObservations(std::int32_t stationsCount, Observations& obs);
 
 // Station number -> the indexes of every station of the stations file that
