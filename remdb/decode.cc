@@ -83,11 +83,11 @@ void selectFields(std::string_view text, std::int32_t length, std::int32_t offse
   std::size_t i = 0;
   if constexpr (std::is_same_v<T, float>) {
     if (begin >= kBytesBeforeFourFields && fourFieldsAtOnce()) {
-      for (; i + 4 <= count; i += 4) {
-        const std::size_t start = begin + i * kFieldWidth;
-        if (decodeFourFields(text.data() + start, &out[i])) continue;
-        for (std::size_t k = 0; k < 4; ++k) {
-          out[i + k] = static_cast<T>(fieldValue(text, start + k * kFieldWidth));
+      while (i + 4 <= count) {
+        i += decodeFieldRun(text.data() + begin + i * kFieldWidth, count - i, &out[i]);
+        // Four fields not in the server's form are read one by one.
+        for (const std::size_t end = std::min(i + 4, count); i < end; ++i) {
+          out[i] = static_cast<T>(fieldValue(text, begin + i * kFieldWidth));
         }
       }
     }

@@ -1,5 +1,6 @@
 #include "remdb/four_fields.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "remdb/client.h"
@@ -111,6 +112,15 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
   return true;
 }
 
+// The loop in the same target, so that the four fields' code is inlined into it and its
+// constants stay in registers.
+__attribute__((target("avx2"))) std::size_t decodeFieldRunAvx2(const char* first,
+                                                                std::size_t count, float* values) {
+  std::size_t i = 0;
+  while (i + 4 <= count && decodeFourFieldsAvx2(first + i * kFieldWidth, values + i)) i += 4;
+  return i;
+}
+
 }  // namespace
 
 bool fourFieldsAtOnce() { return __builtin_cpu_supports("avx2"); }
@@ -119,11 +129,17 @@ bool decodeFourFields(const char* first, float* values) {
   return fourFieldsAtOnce() && decodeFourFieldsAvx2(first, values);
 }
 
+std::size_t decodeFieldRun(const char* first, std::size_t count, float* values) {
+  return fourFieldsAtOnce() ? decodeFieldRunAvx2(first, count, values) : 0;
+}
+
 #else
 
 bool fourFieldsAtOnce() { return false; }
 
 bool decodeFourFields(const char*, float*) { return false; }
+
+std::size_t decodeFieldRun(const char*, std::size_t, float*) { return 0; }
 
 #endif
 

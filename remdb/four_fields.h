@@ -3,6 +3,8 @@
 // digits cost a mispredicted branch nearly every field.
 #pragma once
 
+#include <cstddef>
+
 namespace remdb {
 
 // Bytes before the first field that decodeFourFields reads (and ignores): each field is loaded
@@ -18,5 +20,10 @@ bool fourFieldsAtOnce();
 // when fourFieldsAtOnce() is false; the caller then reads them one by one. The
 // kBytesBeforeFourFields bytes before first must be readable.
 bool decodeFourFields(const char* first, float* values);
+
+// Reads the fields from first on four at a time, as decodeFourFields does, up to count fields
+// and until four are not in the server's form. Gives how many were read: a multiple of four,
+// 0 when fourFieldsAtOnce() is false.
+std::size_t decodeFieldRun(const char* first, std::size_t count, float* values);
 
 }  // namespace remdb
