@@ -8,12 +8,20 @@ root=$(cd "$here/.." && pwd)
 out=$here/out
 rev=${1:-1a74246}
 base=$out/baseline-$rev
+# build DIR SRC WHAT: a Release meshfill from SRC in DIR; a failure names its log.
+build() {
+  cmake -S "$2" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > "$1.log" 2>&1 &&
+    ninja -C "$1" meshfill >> "$1.log" 2>&1 ||
+    { echo "identity.sh: cannot build meshfill $3 (see $1.log)" >&2; exit 1; }
+}
 if [ ! -x "$base/build/meshfill/meshfill" ]; then
   rm -rf "$base" && mkdir -p "$base/src"
-  git -C "$root" archive "$rev" CMakeLists.txt meshfill | tar -x -C "$base/src"
-  cmake -S "$base/src" -B "$base/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  ninja -C "$base/build" meshfill >/dev/null
+  # meshfill takes its large blocks from common/ in later revisions.
+  git -C "$root" archive "$rev" CMakeLists.txt common meshfill | tar -x -C "$base/src"
+  build "$base/build" "$base/src" "as of $rev"
 fi
+# The working tree's meshfill, built anew: the benchmark's may be older than the tree.
+build "$out/build" "$root" "from the working tree"
 new=$out/build/meshfill/meshfill
 data=$out/data
 report=$out/identity.txt
