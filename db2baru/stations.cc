@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iostream>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "common/alloc.h"
 #include "common/file_io.h"
@@ -35,6 +37,17 @@ int readStation(common::ListReader& reader, std::int32_t& number, double& lat, d
   const common::ListItem items[] = {common::ListItem::of(number), common::ListItem::of(lat),
                                     common::ListItem::of(lon)};
   return reader.readRecord(items);
+}
+
+// Adds a station's value beyond the room the file's size promised (a file that grew).
+template <typename T>
+int append(std::vector<T>& array, T value, std::string_view name) {
+  try {
+    array.push_back(value);
+  } catch (const std::bad_alloc&) {
+    return common::fail(common::kMemoryError, ENOMEM, name);
+  }
+  return common::kNoError;
 }
 
 }  // namespace
@@ -72,13 +85,11 @@ int loadStations(const std::string& path, std::int32_t count, StationData& stati
     if (const int status = readStation(reader, number, lat, lon); status != 0) {
       return fail(common::kFileReadError, status, path);
     }
-    try {
-      stations.data_stationNumbers.push_back(number);
-      stations.data_lon.push_back(lon);
-      stations.data_lat.push_back(lat);
-    } catch (const std::bad_alloc&) {
-      return fail(common::kMemoryError, ENOMEM, "data_stationNumbers");
+    if (int kind = append(stations.data_stationNumbers, number, "data_stationNumbers")) {
+      return kind;
     }
+    if (int kind = append(stations.data_lon, lon, "data_lon")) return kind;
+    if (int kind = append(stations.data_lat, lat, "data_lat")) return kind;
   }
   file.close();
 
