@@ -106,7 +106,7 @@ std::string randomField(std::mt19937& random) {
 
 // Four fields at once read every field as decodeField reads it alone, and take every quadruple
 // in the server's form (so the quick path is not merely declined).
-TEST(DecodeFourFields, AgreesWithDecodeFieldOrDeclines) {
+TEST(DecodeFieldRun, AgreesWithDecodeFieldOrDeclines) {
   if (!fourFieldsAtOnce()) GTEST_SKIP() << "no 256-bit vectors on this processor";
   std::mt19937 random(7);
   const auto written = [](const std::string& field) {
@@ -125,7 +125,8 @@ TEST(DecodeFourFields, AgreesWithDecodeFieldOrDeclines) {
       text += field;
     }
     std::array<float, 4> values{-1, -1, -1, -1};
-    const bool took = decodeFourFields(text.data() + kBytesBeforeFourFields, values.data());
+    const bool took =
+        decodeFieldRun(text.data() + kBytesBeforeFourFields, 4, values.data()) == 4;
     ASSERT_EQ(took, allWritten) << text;
     if (!took) {
       EXPECT_EQ(values, (std::array<float, 4>{-1, -1, -1, -1}));

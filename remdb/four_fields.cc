@@ -125,10 +125,6 @@ __attribute__((target("avx2"))) std::size_t decodeFieldRunAvx2(const char* first
 
 bool fourFieldsAtOnce() { return __builtin_cpu_supports("avx2"); }
 
-bool decodeFourFields(const char* first, float* values) {
-  return fourFieldsAtOnce() && decodeFourFieldsAvx2(first, values);
-}
-
 std::size_t decodeFieldRun(const char* first, std::size_t count, float* values) {
   return fourFieldsAtOnce() ? decodeFieldRunAvx2(first, count, values) : 0;
 }
@@ -136,8 +132,6 @@ std::size_t decodeFieldRun(const char* first, std::size_t count, float* values) 
 #else
 
 bool fourFieldsAtOnce() { return false; }
-
-bool decodeFourFields(const char*, float*) { return false; }
 
 std::size_t decodeFieldRun(const char*, std::size_t, float*) { return 0; }
 
