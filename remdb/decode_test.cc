@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -88,6 +89,9 @@ TEST(SelectDef, ReadsEveryFieldAsDecodeFieldDoes) {
   }
 }
 
+// A value's bits: a field "-0" reads as 0, which must not become -0.0f.
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+
 // Random fields, most in the form the server writes (blanks, an optional sign, up to ten
 // digits, leading zeros too), the others with characters next to the digits and the sign in
 // the character table, blanks inside or after the digits, or a lone sign.
@@ -136,7 +140,8 @@ TEST(DecodeFieldRun, AgreesWithDecodeFieldOrDeclines) {
     ++taken;
     for (std::size_t k = 0; k < 4; ++k) {
       const std::string_view field(text.data() + kBytesBeforeFourFields + 10 * k, 10);
-      ASSERT_EQ(values[k], static_cast<float>(decodeField(field))) << "[" << field << "]";
+      ASSERT_EQ(bitsOf(values[k]), bitsOf(static_cast<float>(decodeField(field))))
+          << "[" << field << "]";
     }
   }
   EXPECT_GT(taken, 1000);
@@ -157,7 +162,7 @@ TEST(SelectPole, ReadsRandomFieldsAsDecodeFieldDoes) {
                  static_cast<std::int32_t>(offset), values);
       for (std::size_t k = 0; k < fields; ++k) {
         const std::string_view field(text.data() + offset + 10 * k, 10);
-        ASSERT_EQ(values[k], static_cast<float>(decodeField(field)))
+        ASSERT_EQ(bitsOf(values[k]), bitsOf(static_cast<float>(decodeField(field))))
             << "offset " << offset << " field " << k << " [" << field << "]";
       }
       EXPECT_EQ(values[fields], 0.5f);

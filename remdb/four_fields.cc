@@ -92,7 +92,7 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
                                   _mm256_set1_pd(1e8)),
                     _mm256_cvtepi32_pd(_mm256_castsi256_si128(bottoms)));
 
-  // A minus within a field makes it negative: count them per field (0 or 1) into the sign bit.
+  // A minus within a field makes it negative: count them per field (0 or 1), as a mask.
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i minusesLow =
@@ -103,7 +103,9 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
       _mm256_add_epi64(_mm256_unpacklo_epi64(minusesLow, minusesHigh),
                        _mm256_unpackhi_epi64(minusesLow, minusesHigh)),
       0xD8);  // fields 0, 2, 1, 3 into 0, 1, 2, 3
-  value = _mm256_xor_pd(value, _mm256_castsi256_pd(_mm256_slli_epi64(minuses, 63)));
+  // Negated as 0 - value, not by flipping the sign bit: "-0" reads as 0, not as -0.
+  const __m256d negative = _mm256_castsi256_pd(_mm256_cmpgt_epi64(minuses, zero));
+  value = _mm256_blendv_pd(value, _mm256_sub_pd(_mm256_setzero_pd(), value), negative);
   // Clamped to the 32-bit range as decodeField does; the conversion to float then rounds the
   // same whole number as a conversion from a 32-bit integer would.
   value = _mm256_max_pd(_mm256_min_pd(value, _mm256_set1_pd(2147483647.0)),
