@@ -49,8 +49,9 @@ int main(int argc, char** argv) {
   }
   const double wall = now() - start;
   std::FILE* out = std::fopen(argv[1], "w");
-  if (out == nullptr || std::fprintf(out, "%.4f %.6f %.6f %ld\n", wall, seconds(usage.ru_utime),
-                                     seconds(usage.ru_stime), usage.ru_maxrss) < 0 ||
+  if (out == nullptr ||
+      std::fprintf(out, "%.4f %.6f %.6f %ld\n", wall, seconds(usage.ru_utime),
+                   seconds(usage.ru_stime), usage.ru_maxrss) < 0 ||
       std::fclose(out) != 0) {
     std::perror("cputime: result");
     return 1;

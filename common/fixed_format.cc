@@ -11,13 +11,13 @@ namespace {
 
 std::size_t fieldWidth(int width) { return static_cast<std::size_t>(width < 0 ? 0 : width); }
 
+// A field of w characters that its number does not fit.
+void putStars(char* field, std::size_t w) { std::memset(field, '*', w); }
+
 // Right-aligns text in the w characters at field, or fills them with asterisks when the text
 // is longer.
 void putFitted(char* field, std::size_t w, std::string_view text) {
-  if (text.size() > w) {
-    std::memset(field, '*', w);
-    return;
-  }
+  if (text.size() > w) return putStars(field, w);
   std::memset(field, ' ', w - text.size());
   std::memcpy(field + (w - text.size()), text.data(), text.size());
 }
@@ -69,27 +69,23 @@ void putFixedReal(char* field, double value, int width, int decimals) {
   // Most values of the tables have few digits and lie far from a tie.
   char* start = nullptr;
   if (fixedNearWhole(value, decimals, bufferEnd, start)) {
-    return putFitted(field, w, std::string_view(start, static_cast<std::size_t>(bufferEnd - start)));
+    return putFitted(field, w,
+                     std::string_view(start, static_cast<std::size_t>(bufferEnd - start)));
   }
   // std::to_chars with a precision gives the digits of printf's "%.*f" in the
   // C locale (the exact decimal value, correctly rounded), without its cost.
   const auto [end, error] = std::to_chars(buffer, bufferEnd - 1, value, std::chars_format::fixed,
                                           decimals < 0 ? 6 : decimals);
-  if (error != std::errc()) {
-    std::memset(field, '*', w);
-    return;
-  }
+  if (error != std::errc()) return putStars(field, w);
   putFitted(field, w, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 void putFixedInt(char* field, std::int64_t value, int width) {
   char buffer[24];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (error != std::errc()) {
-    std::memset(field, '*', fieldWidth(width));
-    return;
-  }
-  putFitted(field, fieldWidth(width), std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+  if (error != std::errc()) return putStars(field, fieldWidth(width));
+  putFitted(field, fieldWidth(width),
+            std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 void appendFixedReal(std::string& out, double value, int width, int decimals) {

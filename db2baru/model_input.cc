@@ -39,8 +39,10 @@ common::LargeString modelInputText(const StationData& stations) {
   for (const std::string_view label : kLabels) text += common::rightAligned(label, kFieldWidth);
   text += '\n';
   for (std::size_t k = 0; k < stations.size(); ++k) {
-    const double values[] = {stations.data_surfaceHeight[k], stations.data_snowDepth[k],
-                             stations.data_maxDayAirT[k],    stations.data_averageAirT[k],
+    const double values[] = {stations.data_surfaceHeight[k],
+                             stations.data_snowDepth[k],
+                             stations.data_maxDayAirT[k],
+                             stations.data_averageAirT[k],
                              stations.data_p24Sum[k],
                              kMissingValue,   // given snow water equivalent
                              kMissingValue};  // given density

@@ -294,7 +294,8 @@ std::vector<std::vector<double>> hullWithValues(const std::vector<Node>& points,
   addAll(triangulation, points);
   triangulation.buildCover();
   std::vector<std::vector<double>> result;
-  for (const Node* node : triangulation.coverInOrder()) result.push_back({node->x, node->y, node->z});
+  for (const Node* node : triangulation.coverInOrder())
+    result.push_back({node->x, node->y, node->z});
   return result;
 }
 

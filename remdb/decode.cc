@@ -77,9 +77,8 @@ void selectFields(std::string_view text, std::int32_t length, std::int32_t offse
   const std::size_t begin = static_cast<std::size_t>(offset);
   if (begin > text.size()) return;
   // Fields past the output or past the text's end are not read.
-  const std::size_t count =
-      std::min({static_cast<std::size_t>(length / kFieldWidth), out.size(),
-                (text.size() - begin) / kFieldWidth});
+  const std::size_t count = std::min({static_cast<std::size_t>(length / kFieldWidth), out.size(),
+                                      (text.size() - begin) / kFieldWidth});
   std::size_t i = 0;
   if constexpr (std::is_same_v<T, float>) {
     if (begin >= kBytesBeforeFourFields && fourFieldsAtOnce()) {
@@ -145,7 +144,8 @@ void ChangeAccuracy(std::span<const std::int32_t> declaration, std::span<float> 
   // Dividing by 1 changes no value; with no decimals the pass over megabytes is left out.
   if (accur == 1) return;
   const float divisor = static_cast<float>(accur);
-  const std::int64_t count = std::min<std::int64_t>(claimed, static_cast<std::int64_t>(values.size()));
+  const std::int64_t count =
+      std::min<std::int64_t>(claimed, static_cast<std::int64_t>(values.size()));
   for (std::int64_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] /= divisor;
 }
 

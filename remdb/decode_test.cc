@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "remdb/client.h"
 #include "remdb/four_fields.h"
@@ -129,8 +129,7 @@ TEST(DecodeFieldRun, AgreesWithDecodeFieldOrDeclines) {
       text += field;
     }
     std::array<float, 4> values{-1, -1, -1, -1};
-    const bool took =
-        decodeFieldRun(text.data() + kBytesBeforeFourFields, 4, values.data()) == 4;
+    const bool took = decodeFieldRun(text.data() + kBytesBeforeFourFields, 4, values.data()) == 4;
     ASSERT_EQ(took, allWritten) << text;
     if (!took) {
       EXPECT_EQ(values, (std::array<float, 4>{-1, -1, -1, -1}));
@@ -175,9 +174,8 @@ TEST(SelectPole, ReadsRandomFieldsAsDecodeFieldDoes) {
 }
 
 // A declaration with the words ChangeAccuracy reads.
-std::vector<std::int32_t> declaration(std::int32_t fields, std::int32_t records,
-                                      std::int32_t kind, std::int32_t decimals,
-                                      std::int32_t fieldRecords) {
+std::vector<std::int32_t> declaration(std::int32_t fields, std::int32_t records, std::int32_t kind,
+                                      std::int32_t decimals, std::int32_t fieldRecords) {
   std::vector<std::int32_t> words(60, 0);
   words[kWordFields - 1] = fields;
   words[kWordRecords - 1] = records;

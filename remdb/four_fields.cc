@@ -36,7 +36,7 @@ __attribute__((target("avx2"))) __m256i loadTwo(const char* first) {
 }
 
 __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, float* values) {
-  const __m256i low = loadTwo(first);                    // fields 0 and 1
+  const __m256i low = loadTwo(first);                     // fields 0 and 1
   const __m256i high = loadTwo(first + 2 * kFieldWidth);  // fields 2 and 3
 
   const __m256i zeroChar = _mm256_set1_epi8('0');
@@ -68,14 +68,16 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
 
   // Digit values within the fields, 0 elsewhere; summed by multiply-adds into the value of
   // bytes 6..7 ("top") and of bytes 8..15 ("bottom") of each field.
-  const __m256i inField = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                           0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
-  const __m256i tenAndOne = _mm256_set1_epi16(0x010A);       // bytes 10, 1
+  const __m256i inField =
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0,
+                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i tenAndOne = _mm256_set1_epi16(0x010A);          // bytes 10, 1
   const __m256i hundredAndOne = _mm256_set1_epi32(0x00010064);  // 16-bit 100, 1
   // Per half: bytes 0..3, 4..7, 8..11, 12..15 of one field, each as a 32-bit number below 10^4.
   const __m256i keptLow = _mm256_and_si256(digitsLow, _mm256_and_si256(isDigitLow, inField));
   const __m256i keptHigh = _mm256_and_si256(digitsHigh, _mm256_and_si256(isDigitHigh, inField));
-  const __m256i foursLow = _mm256_madd_epi16(_mm256_maddubs_epi16(keptLow, tenAndOne), hundredAndOne);
+  const __m256i foursLow =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(keptLow, tenAndOne), hundredAndOne);
   const __m256i foursHigh =
       _mm256_madd_epi16(_mm256_maddubs_epi16(keptHigh, tenAndOne), hundredAndOne);
   // Halves: fields 0, 2 | 1, 3, each as top (bytes 4..7, of which 4 and 5 lie before the field)
@@ -83,14 +85,14 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
   const __m256i parts = _mm256_madd_epi16(
       _mm256_packs_epi32(foursLow, foursHigh),
       _mm256_setr_epi16(0, 1, 10000, 1, 0, 1, 10000, 1, 0, 1, 10000, 1, 0, 1, 10000, 1));
-  const __m256i tops = _mm256_permutevar8x32_epi32(parts, _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6));
+  const __m256i tops =
+      _mm256_permutevar8x32_epi32(parts, _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6));
   const __m256i bottoms =
       _mm256_permutevar8x32_epi32(parts, _mm256_setr_epi32(1, 5, 3, 7, 1, 5, 3, 7));
   // Whole numbers below 10^10 are exact in double precision, as are the 32-bit limits.
-  __m256d value =
-      _mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(tops)),
-                                  _mm256_set1_pd(1e8)),
-                    _mm256_cvtepi32_pd(_mm256_castsi256_si128(bottoms)));
+  __m256d value = _mm256_add_pd(
+      _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(tops)), _mm256_set1_pd(1e8)),
+      _mm256_cvtepi32_pd(_mm256_castsi256_si128(bottoms)));
 
   // A minus within a field makes it negative: count them per field (0 or 1), as a mask.
   const __m256i one = _mm256_set1_epi8(1);
@@ -99,10 +101,10 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
       _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(isMinusLow, inField), one), zero);
   const __m256i minusesHigh =
       _mm256_sad_epu8(_mm256_and_si256(_mm256_and_si256(isMinusHigh, inField), one), zero);
-  const __m256i minuses = _mm256_permute4x64_epi64(
-      _mm256_add_epi64(_mm256_unpacklo_epi64(minusesLow, minusesHigh),
-                       _mm256_unpackhi_epi64(minusesLow, minusesHigh)),
-      0xD8);  // fields 0, 2, 1, 3 into 0, 1, 2, 3
+  const __m256i minuses =
+      _mm256_permute4x64_epi64(_mm256_add_epi64(_mm256_unpacklo_epi64(minusesLow, minusesHigh),
+                                                _mm256_unpackhi_epi64(minusesLow, minusesHigh)),
+                               0xD8);  // fields 0, 2, 1, 3 into 0, 1, 2, 3
   // Negated as 0 - value, not by flipping the sign bit: "-0" reads as 0, not as -0.
   const __m256d negative = _mm256_castsi256_pd(_mm256_cmpgt_epi64(minuses, zero));
   value = _mm256_blendv_pd(value, _mm256_sub_pd(_mm256_setzero_pd(), value), negative);
@@ -116,8 +118,8 @@ __attribute__((target("avx2"))) bool decodeFourFieldsAvx2(const char* first, flo
 
 // The loop in the same target, so that the four fields' code is inlined into it and its
 // constants stay in registers.
-__attribute__((target("avx2"))) std::size_t decodeFieldRunAvx2(const char* first,
-                                                                std::size_t count, float* values) {
+__attribute__((target("avx2"))) std::size_t decodeFieldRunAvx2(const char* first, std::size_t count,
+                                                               float* values) {
   std::size_t i = 0;
   while (i + 4 <= count && decodeFourFieldsAvx2(first + i * kFieldWidth, values + i)) i += 4;
   return i;

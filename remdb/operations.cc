@@ -112,7 +112,8 @@ std::int32_t readFileBlock(std::int32_t type, std::string_view request, int reco
   const auto word = [&](int number) { return static_cast<std::int64_t>(declaration[number - 1]); };
 
   const std::int32_t valuesAt = kLengthWidth + lenDef;
-  const std::int32_t lenPole = decodeField(block.substr(static_cast<std::size_t>(valuesAt), kLengthWidth));
+  const std::int32_t lenPole =
+      decodeField(block.substr(static_cast<std::size_t>(valuesAt), kLengthWidth));
   if (lenPole < 0 || lenPole > length - kLengths - lenDef) return kBadLength;
   const std::int64_t fields = lenPole / kFieldWidth;
   if (fields != word(kWordFields) * word(recordWord)) return kBadLength;
@@ -180,7 +181,8 @@ void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
   std::string answer;
   status = SendRequest(request, answer, kAnswerHeaderLength);
   reportFailure("OpenRemDB", status);
-  if (level > 0) errmess("Open Data Base %s code file %d code - %d\n", nameDB.c_str(), code, status);
+  if (level > 0)
+    errmess("Open Data Base %s code file %d code - %d\n", nameDB.c_str(), code, status);
 }
 
 void GetcRemDB(std::string_view name, std::int32_t code, std::string_view file,
@@ -201,8 +203,8 @@ void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std:
   const std::string nameFile = fixedText(file, kLenPol);
   if (received != nullptr) *received = 0;
   if (level > 1) {
-    errmess("RdfcRemDB: NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d\n", nameDB.c_str(),
-            code, date, nameFile.c_str(), hour);
+    errmess("RdfcRemDB: NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d\n", nameDB.c_str(), code,
+            date, nameFile.c_str(), hour);
   }
   std::string request;
   formatRequest(request, "%s %d %s %d %d", nameDB.c_str(), code, nameFile.c_str(), date, hour);
