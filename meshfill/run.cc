@@ -82,13 +82,21 @@ std::uint64_t fileSize(std::FILE* file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-enum class LineNumber { kMissing, kNoNumber, kNotFinite, kFine };
+enum class LineNumber { kMissing, kTooLong, kNoNumber, kNotFinite, kFine };
 
-// Reads the next line as a number of the point and grid files.
+// Reads the next line as a number of the point and grid files. A line too long for any number
+// is kTooLong, not kNoNumber: it is junk, not the end of the list.
 LineNumber readNumberLine(LineReader& lines, double& value) {
   const char* line = nullptr;
   std::size_t length = 0;
-  if (!lines.next(line, length)) return LineNumber::kMissing;
+  switch (lines.next(line, length)) {
+    case LineReader::Status::kEnd:
+      return LineNumber::kMissing;
+    case LineReader::Status::kTooLong:
+      return LineNumber::kTooLong;
+    case LineReader::Status::kLine:
+      break;
+  }
   const std::optional<double> number = readDouble(line, length);
   if (!number) return LineNumber::kNoNumber;
   value = *number;
@@ -123,8 +131,8 @@ class StageClock {
 };
 
 // Points follow as groups of three lines (x, y, value) up to the end of the file or a group whose
-// first line holds no number; a group cut short, a number that is not finite or a read error
-// makes the file corrupt.
+// first line holds no number; a group cut short, a number that is not finite, a line too long
+// (wherever it is) or a read error makes the file corrupt.
 int readSource(const char* path, Triangulation& triangulation, std::uint64_t& count) {
   const File file = openForReading(path);
   if (file == nullptr) return kSourceOpenError;
@@ -144,11 +152,11 @@ int readSource(const char* path, Triangulation& triangulation, std::uint64_t& co
   return lines.failed() ? kSourceCorrupt : kCompleted;
 }
 
-// Reads one grid extent: a line that begins with an integer of 0 or more.
+// Reads one grid extent: a line that begins with an integer of 0 or more, and is not too long.
 bool readExtent(LineReader& lines, int& extent) {
   const char* line = nullptr;
   std::size_t length = 0;
-  if (!lines.next(line, length)) return false;
+  if (lines.next(line, length) != LineReader::Status::kLine) return false;
   const std::optional<int> number = readInt(line);
   if (!number || *number < 0) return false;
   extent = *number;

@@ -1,16 +1,23 @@
 #include "meshfill/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
 
@@ -340,6 +347,120 @@ TEST_F(ProcessTest, GridFileFailures) {
                               kBuildLines + c.out);
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
+}
+
+constexpr std::size_t kLongest = LineReader::kMaxLineLength;
+
+// The text followed by blanks up to length characters.
+std::string padded(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
+TEST_F(ProcessTest, LinesUpToTheLongestAreRead) {
+  // Each number followed by blanks and a word up to the longest line: in the source with CR LF
+  // (the CR counts), in the grid with a last line that has no line break.
+  std::string source;
+  for (const char* number : {"0", "0", "1", "4", "0", "5", "0", "4", "9"}) {
+    source += padded(number, kLongest - 5) + "text\r\n";
+  }
+  std::string grid;
+  for (const char* number : {"1", "1", "1", "1"}) grid += padded(number, kLongest - 4) + "text\n";
+  grid.pop_back();
+  EXPECT_EQ(runTexts(&source, &grid).code, kCompleted);
+  EXPECT_EQ(readFile(dir.file("dst")), "1.000000\n1.000000\n4.000000\n");
+}
+
+// A line over the longest is junk wherever it is, even one that begins with a number and even
+// where a line without a number would end the points.
+TEST_F(ProcessTest, LineOverTheLongestMakesItsFileCorrupt) {
+  const std::string tooLong = padded("0", kLongest + 1);
+  const std::string junk(kLongest + 1, 'x');
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string grid;
+    int code;
+    std::string out;  // after "Source file reading..."
+  };
+  const std::string gridLines = "   It content 3 points.\n" + std::string(kBuildLines);
+  const Case kCases[] = {
+      {"source: first line, junk without a line break", junk, kGrid, kSourceCorrupt, ""},
+      {"source: first line", tooLong + "\n0\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt, ""},
+      {"source: inside a group", "0\n" + tooLong + "\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt,
+       ""},
+      {"source: last line without a line break", "0\n0\n1\n4\n0\n5\n0\n4\n" + tooLong, kGrid,
+       kSourceCorrupt, ""},
+      {"source: after the last group", kTriangleSource + junk + "\n", kGrid, kSourceCorrupt, ""},
+      {"grid: dim1", kTriangleSource, padded("2", kLongest + 1) + "\n4\n", kGridCorrupt, gridLines},
+      {"grid: dim2", kTriangleSource, "2\n" + padded("4", kLongest + 1) + "\n", kGridCorrupt,
+       gridLines},
+      {"grid: x of a node", kTriangleSource, "1\n1\n" + tooLong + "\n0\n", kGridCorrupt,
+       gridLines + "   Loading nodes of grid 1x1\n"},
+      {"grid: last y without a line break", kTriangleSource, "1\n2\n0\n0\n1\n" + tooLong,
+       kGridCorrupt, gridLines + "   Loading nodes of grid 1x2\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Result result = runTexts(&c.source, &c.grid);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.out, header() + "   Source file reading...\n" + c.out);
+    EXPECT_FALSE(fileExists(dir.file("dst")));
+  }
+}
+
+// Writes a line of junk without end into a FIFO, stopping at 64 MiB so that a reader that does
+// not stop still ends, and counts what the FIFO took before its reader closed it.
+class EndlessFifo {
+ public:
+  explicit EndlessFifo(std::string path) : path(std::move(path)) {
+    if (::mkfifo(this->path.c_str(), 0600) == 0) writer = std::thread([this] { feed(); });
+  }
+  ~EndlessFifo() {
+    if (writer.joinable()) writer.join();
+  }
+  EndlessFifo(const EndlessFifo&) = delete;
+  EndlessFifo& operator=(const EndlessFifo&) = delete;
+
+  bool made() const { return writer.joinable(); }
+
+  // Waits for the writer to stop.
+  std::size_t written() {
+    writer.join();
+    return count;
+  }
+
+ private:
+  void feed() {
+    // A write after the reader closed the FIFO then fails with EPIPE instead of ending the tests.
+    sigset_t brokenPipe;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string junk(std::size_t{1} << 16, 'x');
+    while (count < (std::size_t{64} << 20)) {
+      const ssize_t n = ::write(fd, junk.data(), junk.size());
+      if (n <= 0) break;
+      count += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  }
+
+  std::string path;
+  std::size_t count = 0;
+  std::thread writer;
+};
+
+TEST_F(ProcessTest, EndlessFirstLineEndsTheRunAfterAboutTheLongestLine) {
+  EndlessFifo source(dir.file("src"));
+  ASSERT_TRUE(source.made());
+  const std::string grid = kGrid;
+  EXPECT_EQ(runTexts(nullptr, &grid).code, kSourceCorrupt);
+  // What the run read, what its stdio buffer took ahead and what the FIFO itself holds: a
+  // fraction of a MiB, where a reader without a bound takes all that is offered.
+  EXPECT_LT(source.written(), std::size_t{1} << 20);
 }
 
 TEST_F(ProcessTest, EmptyGridsGiveAnEmptyDestination) {
