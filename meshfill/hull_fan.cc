@@ -9,14 +9,12 @@ int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
   const double abx = b.x - a.x, aby = b.y - a.y;
   const double apx = p.x - a.x, apy = p.y - a.y;
   const double cross = abx * apy - apx * aby;
-  // The differences carry an error of a few units in the last place of the coordinates, the
-  // products and the difference of the products a few of their own; the margin is far above
-  // both.
+  // A difference of two doubles is rounded relative to itself, whatever the size of the
+  // coordinates, so the cross product's rounding is a few units in the last place of the
+  // products: a margin of 1e-12 of them (a turn of 1e-12 radians) is far above it.
   const double ab = std::abs(abx) + std::abs(aby);
   const double ap = std::abs(apx) + std::abs(apy);
-  const double magnitude = std::max({std::abs(a.x), std::abs(a.y), std::abs(b.x), std::abs(b.y),
-                                     std::abs(p.x), std::abs(p.y)});
-  const double margin = 1e-12 * (ab * ap + magnitude * (ab + ap));
+  const double margin = 1e-12 * ab * ap;
   if (!std::isfinite(cross) || !std::isfinite(margin)) return 0;
   if (cross > margin) return 1;
   if (cross < -margin) return -1;

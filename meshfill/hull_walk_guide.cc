@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "meshfill/predicates.h"
+
 namespace meshfill {
 
 namespace {
@@ -13,16 +15,13 @@ constexpr double kPi = 3.14159265358979323846;
 // walk's angles (some 1e-8 near a straight line), far below the turns of any real corner.
 constexpr double kStraight = 1e-6;
 
-double cross(const Node& o, const Node& a, const Node& b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 }  // namespace
 
 HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
                              NodeId start)
     : cornerIndex(nodes.size(), kNoCorner), ordered(candidates) {
-  // The hull of the candidates and the start by the monotone chain, without points in line.
+  // The hull of the candidates and the start by the monotone chain, without points in line,
+  // decided exactly as the walk decides.
   std::vector<NodeId> sorted(candidates);
   sorted.push_back(start);
   std::sort(sorted.begin(), sorted.end(), [&](NodeId a, NodeId b) {
@@ -31,11 +30,15 @@ HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& 
   std::vector<NodeId> chain(2 * sorted.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    while (k >= 2 && cross(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) --k;
+    while (k >= 2 &&
+           orientationSign(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) {
+      --k;
+    }
     chain[k++] = sorted[i];
   }
   for (std::size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && cross(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) {
+    while (k >= lower &&
+           orientationSign(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) {
       --k;
     }
     chain[k++] = sorted[i];
@@ -64,8 +67,7 @@ const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id
   // Edge i runs from hull[i] to hull[i + 1]; the walk, going clockwise, runs along it from
   // hull[i + 1] to hull[i]. From a corner it leaves along the edge that ends at it; from a point
   // near the border, along the edge in front of it.
-  const std::size_t leaving =
-      isCorner(id) ? (cornerIndex[id] + n - 1) % n : fan.wedgeOf(f.x, f.y);
+  const std::size_t leaving = isCorner(id) ? (cornerIndex[id] + n - 1) % n : fan.wedgeOf(f.x, f.y);
   // A point can tie with the winner only when it lies within rounding of the line the walk
   // leaves along: in front of that edge, the edge behind, or further edges while the border
   // runs on almost straight, and one more.

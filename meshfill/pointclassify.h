@@ -2,9 +2,8 @@
 // edge flips.
 #pragma once
 
-#include <cmath>
-
 #include "meshfill/node.h"
+#include "meshfill/predicates.h"
 
 namespace meshfill {
 
@@ -16,19 +15,24 @@ enum PointPosition : int {
   kBeyond = 4,   // on the line, past b
 };
 
-// The position of p against the directed segment a->b, from the exact sign of the cross
-// product in plain doubles (no tolerance). Uses x and y only. Inline: every flip and every
-// search step asks it several times.
+// The position of p against the directed segment a->b, decided exactly (no tolerance): the side
+// from the exact orientation, and along a line by comparing coordinates, which is exact too.
+// Uses x and y only. Inline: every flip and every search step asks it several times.
 inline int pointClassify(const Node& p, const Node& a, const Node& b) {
-  const double abx = b.x - a.x, aby = b.y - a.y;
-  const double apx = p.x - a.x, apy = p.y - a.y;
-  const double cross = abx * apy - apx * aby;
-  if (cross > 0.0) return kLeft;
-  if (cross < 0.0) return kRight;
-  if (abx * apx < 0.0 || aby * apy < 0.0) return kBehind;
-  // The lengths themselves are compared, not their squares, so that rounding decides as the
-  // distances do.
-  if (std::sqrt(apx * apx + apy * apy) > std::sqrt(abx * abx + aby * aby)) return kBeyond;
+  const int side = orientationSign(a, b, p);
+  if (side > 0) return kLeft;
+  if (side < 0) return kRight;
+  // p lies on the line through a and b. Behind a: on the other side of a than b along an axis.
+  if ((b.x > a.x && p.x < a.x) || (b.x < a.x && p.x > a.x) || (b.y > a.y && p.y < a.y) ||
+      (b.y < a.y && p.y > a.y)) {
+    return kBehind;
+  }
+  if (samePlace(a, b)) return samePlace(p, a) ? kBetween : kBeyond;
+  // Beyond b: past b along an axis on which the segment has length.
+  if ((b.x > a.x && p.x > b.x) || (b.x < a.x && p.x < b.x) || (b.y > a.y && p.y > b.y) ||
+      (b.y < a.y && p.y < b.y)) {
+    return kBeyond;
+  }
   return kBetween;
 }
 

@@ -76,9 +76,15 @@ class Triangulation {
   // there are no triangles or no points.
   int addRemainingTriangles();
 
-  // Splits triangle into three at node, which lies inside it or on one of its edges (one of
-  // the three then has zero area), and restores the Delaunay property.
+  // Splits triangle into three at node, which lies inside it or on one of its inner edges (one
+  // of the three then has zero area, and the first flip of the drain gives it area), or into two
+  // when node lies on a hull edge; then restores the Delaunay property.
   void addNodeToTriangle(Node* node, Triangle* triangle);
+
+  // Splits the hull edge between corners i and j of t (k is the third corner, t has no neighbour
+  // across the edge) at n into t and a new triangle, and queues their outer edges for the
+  // Delaunay check (the caller drains them).
+  void splitHullEdge(Triangle* t, int i, int j, int k, Node* n);
 
   // Flips the edge pair.first and pair.second share when the opposite corner of second lies
   // strictly inside the circle through first's corners and the quadrilateral is convex, or when

@@ -5,22 +5,17 @@
 #include <optional>
 
 #include "common/large_block.h"
-#include "meshfill/angle.h"
 #include "meshfill/hull_walk_guide.h"
 #include "meshfill/pointclassify.h"
+#include "meshfill/predicates.h"
 #include "meshfill/triangulation.h"
+#include "meshfill/turn_order.h"
 #include "meshfill/walk_ahead.h"
 #include "meshfill/walk_step.h"
 
 namespace meshfill {
 
 namespace {
-
-constexpr double kQuarterTurn = 1.5707963267948966;
-
-double squaredDistance(const Node& a, const Node& b) {
-  return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-}
 
 bool leftAndRight(int first, int second) {
   return (first == kLeft && second == kRight) || (first == kRight && second == kLeft);
@@ -59,10 +54,11 @@ void Triangulation::addHullCorner(NodeId id) {
 namespace {
 
 // Marks the points (by id) that lie inside the polygon of the extreme points in eight
-// directions, deeper than a margin of 1e-6 of the extent's diagonal. Such a point can neither
-// win nor tie a step of the hull walk: its turn exceeds the winner's by about margin / diagonal,
-// far above the rounding of angle (some 1e-8 near a straight line). Skipping them keeps the walk
-// the same and makes each step cost the points near the hull only.
+// directions, deeper than a margin of 1e-6 of the extent's diagonal. A point strictly inside
+// that polygon lies strictly inside the hull, so it can neither win nor tie a step of the hull
+// walk; the margin lies far above the rounding of the side test in doubles (which is relative to
+// the coordinates' differences, not to their size). Skipping them keeps the walk the same and
+// makes each step cost the points near the hull only.
 std::vector<bool> deepInside(const NodeStore& nodes, const NodeList& points) {
   std::vector<bool> deep(nodes.size(), false);
   if (points.count < 16) return deep;
@@ -137,11 +133,12 @@ int Triangulation::buildCover() {
     const Node& f = nodes[here];
     const Node* g = cover.count >= 2 ? &nodes[nodes.next(cover.head)] : nullptr;
     // From the start, the walk goes on as if it had arrived heading in the -x direction.
-    const Node before = g != nullptr ? *g : Node{f.x + 10, f.y, 0};
-    const double startAngle = cover.count <= 2 ? kFullTurn : angle(*g, f, s);
+    const TurnOrder turns(f, g);
+    // The start closes the hull with its own turn, but not before the hull has three corners.
+    const bool startIsFullTurn = cover.count <= 2;
     const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
     NodeId best = start;
-    double bestAngle = startAngle;
+    bool bestIsFullTurn = startIsFullTurn;
     const auto weigh = [&](NodeId id) {
       const Node& e = nodes[id];
       // From the start the walk first runs left along the bottom row, if there are points
@@ -150,12 +147,13 @@ int Triangulation::buildCover() {
       // the start (being farther from it): the walk would go on from them into the inside.
       // They lie on hull edges and are inserted later; copies of the start are never taken.
       if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) return;
-      const double d = angle(before, f, e);
-      if (bestAngle > d) {
+      const int order = turns.compare(e, false, nodes[best], bestIsFullTurn);
+      // A smaller turn wins; of equal turns (points in line with f, or copies of it) the one
+      // farthest from the start, the later in the list when equally far.
+      if (order < 0 || (order == 0 && compareDistances(e, nodes[best], s) >= 0)) {
         best = id;
-        bestAngle = d;
+        bestIsFullTurn = false;
       }
-      if (bestAngle == d && squaredDistance(e, s) >= squaredDistance(nodes[best], s)) best = id;
     };
     // With a guide, only the points near the line the walk leaves along can win or tie, and
     // they are weighed in the order of points as below, so the step ends the same.
@@ -165,14 +163,13 @@ int Triangulation::buildCover() {
         if (!taken[id]) weigh(id);
       }
       // Round a hull of many corners each step turns by far less than a quarter turn. The last
-      // step, back to the start, and any step whose winner turns a quarter or more (rounding can
-      // hide the start behind a hair of a left turn and send the walk on past it; a hull of few
-      // corners) weigh every candidate after all.
-      decided = best != start && bestAngle < kQuarterTurn;
+      // step, back to the start, and any step whose winner turns a quarter or more (a hull of
+      // few corners) weigh every candidate after all.
+      decided = best != start && turns.belowQuarterTurn(nodes[best]);
     }
     if (!decided) {
       best = start;
-      bestAngle = startAngle;
+      bestIsFullTurn = startIsFullTurn;
       for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
         if (!skip[id]) weigh(id);
       }
@@ -201,7 +198,7 @@ int Triangulation::addTrianglesByCover() {
     Node* hi = &nodes[id];
     Node* next = &nodes[nodes.next(id)];
     appendTriangle(h0, hi, next);
-    if (orientation(*h0, *hi, *next) != 0.0) hullHasArea = true;
+    if (orientationSign(*h0, *hi, *next) != 0) hullHasArea = true;
   }
   const std::size_t last = triangles.size();
   // Triangle (h0, hi, hi+1) meets the next one across h0-hi+1 and the previous one across h0-hi;
@@ -262,6 +259,17 @@ int Triangulation::addRemainingTriangles() {
  *             U0                        T
  */
 void Triangulation::addNodeToTriangle(Node* node, Triangle* t) {
+  // A node on a hull edge splits that edge: split as below, the triangle on the edge would
+  // keep no area and no neighbour to flip it away with.
+  for (int k = 0; k < 3; ++k) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    if (t->neighbours[k] == nullptr &&
+        pointClassify(*node, *t->nodes[i], *t->nodes[j]) == kBetween) {
+      splitHullEdge(t, i, j, k, node);
+      drainPairs();
+      return;
+    }
+  }
   Node* v0 = t->nodes[0];
   Triangle* u1 = t->neighbours[1];
   Triangle* u2 = t->neighbours[2];
@@ -281,6 +289,32 @@ void Triangulation::addNodeToTriangle(Node* node, Triangle* t) {
   pairs.push_back(TrianglesPair{tb, u1});
   pairs.push_back(TrianglesPair{tc, u2});
   drainPairs();
+}
+
+/*
+ *              v                              v
+ *            /   \                          / | \
+ *      w   /  T    \                      / T |Tn1\
+ *        a -------- b        ->         a --- N --- b
+ *               (hull)
+ *
+ * w, across b-v, moves from T to Tn1.
+ */
+void Triangulation::splitHullEdge(Triangle* t, int i, int j, int k, Node* n) {
+  Node* b = t->nodes[j];
+  Node* v = t->nodes[k];
+  Triangle* w = t->neighbours[i];  // across b-v
+  Triangle* tn1 = appendTriangle(v, b, n);
+  setNeighbours(*tn1, nullptr, t, w);
+  if (w != nullptr) replaceNeighbour(*w, t, tn1);
+  t->neighbours[i] = tn1;
+  t->nodes[j] = n;
+  cache.addLink(t);
+  cache.addLink(tn1);
+  pairs.push_back(TrianglesPair{t, t->neighbours[j]});
+  pairs.push_back(TrianglesPair{tn1, w});
+  // The new edge from n to v, for when n rounded a hair off the edge.
+  pairs.push_back(TrianglesPair{t, tn1});
 }
 
 void Triangulation::drainPairs() {
@@ -312,20 +346,10 @@ int neighbourSlot(const Triangle& t, const Triangle* other) {
   return -1;
 }
 
-// Negative when q lies strictly inside the circle through a, b and p; 0 on it or when a, p, b
-// are on one line.
-double inCircle(const Node& a, const Node& b, const Node& p, const Node& q) {
-  const double k = a.x * (p.y - b.y) + p.x * (b.y - a.y) + b.x * (a.y - p.y);
-  const double s = k == 0.0 ? 0.0 : (k < 0.0 ? -1.0 : 1.0);
-  const double a2 = a.x * a.x + a.y * a.y;
-  const double p2 = p.x * p.x + p.y * p.y;
-  const double b2 = b.x * b.x + b.y * b.y;
-  const double q2 = q.x * q.x + q.y * q.y;
-  const double gx = (p.y - b.y) * a2 + (b.y - a.y) * p2 + (a.y - p.y) * b2;
-  const double gy = (p.x - b.x) * a2 + (b.x - a.x) * p2 + (a.x - p.x) * b2;
-  const double g0 =
-      (b.y * p.x - b.x * p.y) * a2 + p2 * (a.y * b.x - a.x * b.y) + b2 * (a.x * p.y - a.y * p.x);
-  return s * (k * q2 - gx * q.x + gy * q.y - g0);
+// True when q lies strictly inside the circle through a, b and p, decided exactly; never when a,
+// b, p lie on one line.
+bool strictlyInCircle(const Node& a, const Node& b, const Node& p, const Node& q) {
+  return orientationSign(a, p, b) * inCircleSign(a, p, b, q) > 0;
 }
 
 }  // namespace
@@ -365,10 +389,11 @@ int Triangulation::deloneReform(TrianglesPair pair) {
   if (!onEdgeFacingCorner(pSide, *p, qSide, *a, *b) &&
       !onEdgeFacingCorner(qSide, *q, pSide, *a, *b)) {
     if (!leftAndRight(qSide, pSide)) return kNothing;
+    // Only a point strictly inside the circle flips the edge. Most edges tested stay, so the
+    // circle is asked before the other diagonal (with P and Q on either side of A-B, Q inside
+    // the circle makes the quadrilateral convex anyway).
+    if (!strictlyInCircle(*a, *b, *p, *q)) return kNothing;
     if (!leftAndRight(pointClassify(*a, *q, *p), pointClassify(*b, *q, *p))) return kNothing;
-    // Only a point strictly inside the circle flips the edge. A value that is not a number (the
-    // squares overflowed) flips nothing either, or the flips could go on for ever.
-    if (!(inCircle(*a, *b, *p, *q) < 0.0)) return kNothing;
   }
   Triangle* w = t1->neighbours[a1];  // across B-P
   Triangle* x = t2->neighbours[b2];  // across A-Q

@@ -5,6 +5,7 @@
 
 #include "meshfill/costest.h"
 #include "meshfill/pointclassify.h"
+#include "meshfill/predicates.h"
 #include "meshfill/triangulation.h"
 
 namespace meshfill {
@@ -24,6 +25,29 @@ bool splitKeepsOrientation(const Node& n, const Node& a, const Node& b, const No
   const int side = pointClassify(w, a, b);
   if (side != kLeft && side != kRight) return true;
   return pointClassify(w, a, n) == side && pointClassify(w, n, b) == side;
+}
+
+// Moves n, meant to split the hull edge a-b of the triangle a, b, v, off the inside of the hull
+// when rounding put it there: one unit in the last place outwards at a time (away from v in x
+// and in y), until n lies on the line through a and b or beyond it. Where the hull edge ran,
+// the triangles then still cover every point, so a grid node on the hull finds its triangle as
+// the cover test promises. False when a few steps do not get there (the edge is too short for
+// the coordinates' precision).
+bool placeOnOrOutsideHullEdge(Node& n, const Node& a, const Node& b, const Node& v) {
+  const int inside = orientationSign(a, b, v);
+  if (inside == 0) return true;
+  // The normal of a->b pointing to its right; to the outside when v lies to its left.
+  double outX = b.y - a.y, outY = -(b.x - a.x);
+  if (inside < 0) {
+    outX = -outX;
+    outY = -outY;
+  }
+  constexpr int kMostSteps = 64;
+  for (int step = 0; step < kMostSteps && orientationSign(a, b, n) == inside; ++step) {
+    if (outX != 0.0) n.x = std::nextafter(n.x, outX > 0.0 ? INFINITY : -INFINITY);
+    if (outY != 0.0) n.y = std::nextafter(n.y, outY > 0.0 ? INFINITY : -INFINITY);
+  }
+  return orientationSign(a, b, n) != inside;
 }
 
 }  // namespace
@@ -98,7 +122,7 @@ void Triangulation::increaseOfDetail(double eps) {
  * w, across b-v, moves from T to Tn1; e, across b-c, from T2 to Tn2.
  */
 int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
-  const Node split = newNodeCalculation(*t, i, j, k);
+  Node split = newNodeCalculation(*t, i, j, k);
   Node* a = t->nodes[i];
   Node* b = t->nodes[j];
   Node* v = t->nodes[k];
@@ -110,6 +134,8 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     bj = findCorner(*t2, b);
     if (ai < 0 || bj < 0) return kNothing;  // a broken link, see deloneReform
     c = t2->nodes[thirdIndex(ai, bj)];
+  } else if (!placeOnOrOutsideHullEdge(split, *a, *b, *v)) {
+    return kNothing;
   }
   // Where the coordinates are too coarse for the edge (its length is a few units of their last
   // place), the node rounds onto an end of the edge or off it; splitting there would leave the
@@ -146,16 +172,13 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     pairs.push_back(TrianglesPair{t2, t2->neighbours[bj]});
     pairs.push_back(TrianglesPair{tn2, e});
     pairs.push_back(TrianglesPair{tn1, w});
+    // The edges from N to v and to c are Delaunay when N lies on a-b and the two triangles are
+    // not slivers. T passed the thinness test, but T2 need not have: N rounds off the edge, and
+    // beside a sliver the edge from N to its far corner may need a flip.
+    pairs.push_back(TrianglesPair{t, tn1});
+    pairs.push_back(TrianglesPair{t2, tn2});
   } else {
-    Triangle* tn1 = appendTriangle(v, b, n);
-    setNeighbours(*tn1, nullptr, t, w);
-    if (w != nullptr) replaceNeighbour(*w, t, tn1);
-    t->neighbours[i] = tn1;
-    t->nodes[j] = n;
-    cache.addLink(t);
-    cache.addLink(tn1);
-    pairs.push_back(TrianglesPair{t, t->neighbours[j]});
-    pairs.push_back(TrianglesPair{tn1, w});
+    splitHullEdge(t, i, j, k, n);
   }
   drainPairs();
   return kDone;

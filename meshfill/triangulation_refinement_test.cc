@@ -158,8 +158,9 @@ TEST(IncreaseOfDetailTest, CurvedDataRefinesToAValidTriangulation) {
   }
 }
 
-// Regression: far from the origin the circle test is mostly rounding; on the nearly cocircular
-// corners that splitting gives, it contradicted itself and the flips went round for ever.
+// Regression: far from the origin the circle test was mostly rounding; on the nearly cocircular
+// corners that splitting gives, it contradicted itself and the flips went round for ever. Decided
+// exactly, the refined triangulation is Delaunay there too.
 TEST(IncreaseOfDetailTest, RefinementFarFromTheOriginEnds) {
   std::vector<Node> points = {{1e6, 5e6, 0}, {1e6 + 10, 5e6, 1}, {1e6, 5e6 + 10, 2}};
   Triangulation triangulation;
@@ -167,7 +168,7 @@ TEST(IncreaseOfDetailTest, RefinementFarFromTheOriginEnds) {
   triangulation.build();
   triangulation.increaseOfDetail(0.3);
   EXPECT_GT(triangulation.triangles.size(), 1000u);
-  expectValidTriangulation(triangulation, /*delaunay=*/false);
+  expectValidTriangulation(triangulation);
 }
 
 // Regression: where an edge spans only a few units of the last place of its coordinates, the

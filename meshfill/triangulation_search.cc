@@ -102,7 +102,7 @@ bool mayHaveTwin(const Node& p, const Triangle& t) {
   const Node& v0 = *t.nodes[0];
   const Node& v1 = *t.nodes[1];
   const Node& v2 = *t.nodes[2];
-  return orientation(v0, v1, v2) == 0.0 || pointClassify(p, v0, v1) == kBetween ||
+  return orientationSign(v0, v1, v2) == 0 || pointClassify(p, v0, v1) == kBetween ||
          pointClassify(p, v1, v2) == kBetween || pointClassify(p, v2, v0) == kBetween;
 }
 
@@ -114,7 +114,7 @@ int Triangulation::firstHoldingTriangle(const Node& p, Triangle*& t) {
   // with area goes before one without: a point given to a triangle of zero area would become a
   // corner of no triangle with area, and the surface would pass it by.
   const auto flat = [](const Triangle& holder) {
-    return orientation(*holder.nodes[0], *holder.nodes[1], *holder.nodes[2]) == 0.0;
+    return orientationSign(*holder.nodes[0], *holder.nodes[1], *holder.nodes[2]) == 0;
   };
   updateCurrentMarket();
   t->market = currentMarket;
@@ -192,9 +192,10 @@ double lerp(double a, double b, double f) {
   return (1.0 - f) * a + f * b;
 }
 
-// Corners whose doubled area is at most this fraction of the squared longest edge are treated
-// as lying on one line: the barycentric weights of such a sliver are lost to rounding.
-constexpr double kFlatness = 1e-10;
+// Below this ratio of the doubled area to the squared longest edge, the weights computed in
+// plain doubles lose more than about 1e-13 to rounding, and each is computed from an area that
+// is accurate however thin the triangle.
+constexpr double kThin = 1e-3;
 
 }  // namespace
 
@@ -204,16 +205,23 @@ double Triangulation::interpolateInTriangle(const Node& p, const Triangle& t) {
   const Node& v2 = *t.nodes[2];
   const double e1x = v1.x - v0.x, e1y = v1.y - v0.y;
   const double e2x = v2.x - v0.x, e2y = v2.y - v0.y;
-  const double d = e1x * e2y - e2x * e1y;
   const double l01 = e1x * e1x + e1y * e1y;
   const double l02 = e2x * e2x + e2y * e2y;
   const double l12 = (v2.x - v1.x) * (v2.x - v1.x) + (v2.y - v1.y) * (v2.y - v1.y);
   const double longest = std::max({l01, l02, l12});
-  if (std::abs(d) > kFlatness * longest) {
-    const double px = p.x - v0.x, py = p.y - v0.y;
-    const double w1 = (px * e2y - e2x * py) / d;
-    const double w2 = (e1x * py - px * e1y) / d;
-    return (1.0 - w1 - w2) * v0.z + w1 * v1.z + w2 * v2.z;
+  // Every triangle with area is interpolated linearly, however thin.
+  const double d = orientationValue(v0, v1, v2);
+  if (d != 0.0) {
+    if (std::abs(d) > kThin * longest) {
+      const double px = p.x - v0.x, py = p.y - v0.y;
+      const double w1 = (px * e2y - e2x * py) / d;
+      const double w2 = (e1x * py - px * e1y) / d;
+      return (1.0 - w1 - w2) * v0.z + w1 * v1.z + w2 * v2.z;
+    }
+    const double w0 = orientationValue(p, v1, v2) / d;
+    const double w1 = orientationValue(v0, p, v2) / d;
+    const double w2 = orientationValue(v0, v1, p) / d;
+    return w0 * v0.z + w1 * v1.z + w2 * v2.z;
   }
   // The corners lie on one line: order them along the longest edge and interpolate between the
   // two neighbouring corners whose segment holds the point.

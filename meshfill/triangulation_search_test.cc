@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "meshfill/predicates.h"
 #include "meshfill/testing/point_sets.h"
 #include "meshfill/testing/validate.h"
 #include "meshfill/triangulation.h"
@@ -294,18 +295,17 @@ TEST(ValueOfNodeTest, LinearDataIsReproducedInsideTheHull) {
   }
 }
 
-TEST(ValueOfNodeTest, ZeroAreaTriangleInterpolatesAlongTheSegmentHoldingTheNode) {
-  // (2, 2) lies on the hull edge (4, 0)-(0, 4) and is inserted there; one of the three
-  // triangles is (4, 0), (2, 2), (0, 4) with zero area, and nothing lies across it.
+TEST(ValueOfNodeTest, PointOnAHullEdgeSplitsIt) {
+  // (2, 2) lies on the hull edge (4, 0)-(0, 4). Inserted as inside a triangle, it would leave
+  // (4, 0), (2, 2), (0, 4) with zero area and nothing across it to flip it with; it splits the
+  // edge instead, and every triangle has area.
   Triangulation triangulation;
   built(triangulation, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {2, 2, 8}});
-  bool hasSliver = false;
+  EXPECT_EQ(triangulation.triangles.size(), 2u);
   for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
     const Triangle& tri = triangulation.triangles[t];
-    const Node &a = *tri.nodes[0], &b = *tri.nodes[1], &c = *tri.nodes[2];
-    hasSliver |= (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) == 0;
+    EXPECT_NE(orientationSign(*tri.nodes[0], *tri.nodes[1], *tri.nodes[2]), 0);
   }
-  EXPECT_TRUE(hasSliver);
   testing::expectValidTriangulation(triangulation);
   EXPECT_EQ(triangulation.valueOfNode(Node{3, 1, 0}), 4);
   EXPECT_EQ(triangulation.valueOfNode(Node{1, 3, 0}), 4);

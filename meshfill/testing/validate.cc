@@ -83,7 +83,7 @@ void expectConsistentLinks(const Triangulation& triangulation) {
   }
 }
 
-void expectValidTriangulation(const Triangulation& triangulation, bool delaunay) {
+void expectValidTriangulation(const Triangulation& triangulation) {
   expectConsistentLinks(triangulation);
   Wide area = 0;
   std::set<const Node*> corners;
@@ -93,7 +93,7 @@ void expectValidTriangulation(const Triangulation& triangulation, bool delaunay)
     area += std::fabs(doubledArea(*t.nodes[0], *t.nodes[1], *t.nodes[2])) / 2;
     for (int k = 0; k < 3; ++k) {
       const Triangle* other = t.neighbours[k];
-      if (other == nullptr || !delaunay) continue;
+      if (other == nullptr) continue;
       for (const Node* q : other->nodes) {
         if (q == t.nodes[0] || q == t.nodes[1] || q == t.nodes[2]) continue;
         EXPECT_FALSE(strictlyInsideCircle(*t.nodes[0], *t.nodes[1], *t.nodes[2], *q))

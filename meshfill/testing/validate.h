@@ -12,10 +12,9 @@ namespace meshfill::testing {
 //   the one opposite their common edge;
 // - the absolute areas of the triangles add up to the area of the hull polygon (relative 1e-9);
 // - every edge between two triangles is locally Delaunay: the fourth corner is not strictly
-//   inside the circle through the other three (ties, and rounding of 1e-9 relative, allowed),
-//   unless delaunay is false (far from the origin the flips' circle test is mostly rounding);
+//   inside the circle through the other three (ties, and rounding of 1e-9 relative, allowed);
 // - every point left in points is at the place of a corner (an exact duplicate).
-void expectValidTriangulation(const Triangulation& triangulation, bool delaunay = true);
+void expectValidTriangulation(const Triangulation& triangulation);
 
 // Adds a test failure for each triangle that repeats a corner and for each neighbour link that
 // is not returned or whose two triangles do not share exactly the corners of the edge.
