@@ -3,9 +3,17 @@
 
 Usage: gen.py KIND N OUTDIR
 KIND is one of uniform, refine (uniform points of its own seed, for the refinement runs),
-clustered, circle, lattice, unit. The grid has about N nodes
+clustered, circle, lattice, unit, or one of the shifted kinds below. The grid has about N nodes
 (sqrt(N) x sqrt(N)) spread over the extent of the points, so the interpolation grows with
 the points. Files are named KIND-N.src and KIND-N.grid.
+
+A shifted kind is another kind's points, values and grid translated far from the origin, as
+projected or geographic coordinates are: uniform-utm and circle-utm by (500000, 6000000)
+(offset/extent about 6000), unit-far by (100, 50) (about 100, a 1-degree area at longitude
+100), unit-1e7 by (1e7, 1e7) (1e7 times the extent). Their coordinates are written with 17
+digits, the exact doubles of the shifted values: with 10 digits most of the points' own digits
+would be cut off and the rest would fall onto a coarse lattice, with many exactly collinear and
+cocircular points, no longer in general position. The values are the base kind's.
 """
 import math
 import os
@@ -57,21 +65,33 @@ def points(kind, n, rng):
     raise SystemExit("unknown kind " + kind)
 
 
-def write_numbers(path, columns):
+# Shifted kind: (base kind, x offset, y offset).
+SHIFTED = {
+    "uniform-utm": ("uniform", 500000.0, 6000000.0),
+    "circle-utm": ("circle", 500000.0, 6000000.0),
+    "unit-far": ("unit", 100.0, 50.0),
+    "unit-1e7": ("unit", 1e7, 1e7),
+}
+
+
+def numbers_text(columns, formats):
     # One number per line, columns interleaved (x, y[, z]) as the formats want.
-    stacked = np.column_stack(columns).ravel()
-    with open(path, "w") as f:
-        f.write("\n".join(np.char.mod("%.10g", stacked).tolist()))
-        f.write("\n")
+    texts = [np.char.mod(fmt, col) for fmt, col in zip(formats, columns)]
+    return "\n".join(np.column_stack(texts).ravel().tolist()) + "\n"
 
 
 def main():
     kind, n, outdir = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    rng = np.random.default_rng(20240801 + n + len(kind))
-    x, y, scale = points(kind, n, rng)
+    base, dx, dy = SHIFTED.get(kind, (kind, 0.0, 0.0))
+    # A shifted kind draws its base kind's points: the seed follows the base kind's name.
+    rng = np.random.default_rng(20240801 + n + len(base))
+    x, y, scale = points(base, n, rng)
     z = smooth(x, y, scale)
+    # The unshifted kinds keep their 10 digits: their files must stay as they were.
+    xy_format = "%.17g" if kind in SHIFTED else "%.10g"
     os.makedirs(outdir, exist_ok=True)
-    write_numbers(os.path.join(outdir, f"{kind}-{n}.src"), [x, y, z])
+    with open(os.path.join(outdir, f"{kind}-{n}.src"), "w") as f:
+        f.write(numbers_text([x + dx, y + dy, z], [xy_format, xy_format, "%.10g"]))
     side = max(2, int(round(math.sqrt(n))))
     lo, hi = float(x.min()), float(x.max())
     ylo, yhi = float(y.min()), float(y.max())
@@ -81,8 +101,8 @@ def main():
     with open(os.path.join(outdir, f"{kind}-{n}.grid"), "w") as f:
         f.write(f"{side}\n{side}\n")
         xx, yy = np.meshgrid(gx, gy)  # rows follow y (c outer), x varies fastest (r inner)
-        f.write("\n".join(np.char.mod("%.10g", np.column_stack([xx.ravel(), yy.ravel()]).ravel()).tolist()))
-        f.write("\n")
+        # The base kind's grid, shifted with its points.
+        f.write(numbers_text([xx.ravel() + dx, yy.ravel() + dy], [xy_format, xy_format]))
 
 
 if __name__ == "__main__":

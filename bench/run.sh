@@ -4,7 +4,8 @@
 # held to meshfill's insertion order. Generates seeded workloads, builds
 # what it needs, runs each tool REPS times alternating between the tools, and writes
 # bench/RESULTS.md with medians, ratios, peak memory and a log-log plot of time against n.
-# Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run)
+# Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run,
+#   SERIES="the kinds to run", by default all but the shifted unit-far, unit-1e7 and circle-utm)
 # It writes bench/out/table.md and bench/growth.png; bench/RESULTS.md quotes them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -52,9 +53,11 @@ run() {
 }
 
 # series KIND "TOOLS": every size, the tools alternating within each repetition; a tool that
-# timed out is not run again on that case nor on larger ones.
+# timed out is not run again on that case nor on larger ones. Kinds not in SERIES are skipped.
+selected=" ${SERIES:-uniform clustered unit lattice circle refine uniform-utm} "
 series() {
   local kind=$1 tools=$2 series_sizes=${3:-$sizes} n rep tool
+  [[ $selected == *" $kind "* ]] || return 0
   declare -A dead=()
   for n in $series_sizes; do
     gen "$kind" "$n"
@@ -73,6 +76,14 @@ series unit "meshfill cgal"
 series lattice "meshfill cgal"
 series circle "meshfill cgal" "10000 100000 1000000"
 series refine "meshfill"
+# The shifted kinds of gen.py: the same points far from the origin, as real coordinates are,
+# where geometric tests computed on the coordinates themselves lose their digits.
+# uniform-utm runs by default; the others when SERIES names them, to keep the default run's
+# length.
+series uniform-utm "meshfill cgal"
+series unit-far "meshfill cgal"
+series unit-1e7 "meshfill cgal"
+series circle-utm "meshfill cgal"
 rm -f "$out"/dst-*.out "$out/time.txt"
 
 "$py" "$here/report.py" "$results" "$out/table.md" "$here/growth.png"
