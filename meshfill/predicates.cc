@@ -122,24 +122,26 @@ struct Expansion {
   }
 };
 
-// The exact difference a - b.
-Expansion<2> difference(double a, double b) {
-  double x, y;
-  twoDiff(a, b, x, y);
+// The expansion of a result x and its error y, as the error-free transformations give them.
+Expansion<2> twoParts(double x, double y) {
   Expansion<2> result;
   if (y != 0.0) result.parts[result.size++] = y;
   if (x != 0.0) result.parts[result.size++] = x;
   return result;
 }
 
+// The exact difference a - b.
+Expansion<2> difference(double a, double b) {
+  double x, y;
+  twoDiff(a, b, x, y);
+  return twoParts(x, y);
+}
+
 // The exact product a * b.
 Expansion<2> product(double a, double b) {
   double x, y;
   twoProduct(a, b, x, y);
-  Expansion<2> result;
-  if (y != 0.0) result.parts[result.size++] = y;
-  if (x != 0.0) result.parts[result.size++] = x;
-  return result;
+  return twoParts(x, y);
 }
 
 template <std::size_t N, std::size_t M>
