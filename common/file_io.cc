@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/mod_errors.h"
@@ -84,7 +85,8 @@ int InputFile::readLine(std::string& line) {
     const std::size_t available = end_ - begin_;
     const void* newline = std::memchr(start, '\n', available);
     if (newline != nullptr) {
-      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
+      const std::size_t length =
+          static_cast<std::size_t>(static_cast<const char*>(newline) - start);
       line.append(start, length);
       begin_ += length + 1;
       consumed_ += static_cast<std::int64_t>(length + 1);
@@ -239,6 +241,34 @@ int readWholeFile(const std::string& path, bool createIfMissing, std::string& te
   return status;
 }
 
+namespace {
+
+// The path with its folder resolved to an absolute path without links; the path itself when
+// the folder cannot be resolved.
+std::string resolvedPlace(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string place(resolved);
+  std::free(resolved);
+  return place + "/" + name;
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat infoA {
+  }, infoB{};
+  const bool aExists = ::stat(a.c_str(), &infoA) == 0;
+  const bool bExists = ::stat(b.c_str(), &infoB) == 0;
+  if (aExists && bExists) return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  if (aExists || bExists) return false;
+  return resolvedPlace(a) == resolvedPlace(b);
+}
+
 int renameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -246,8 +276,8 @@ int renameFile(const std::string& from, const std::string& to) {
 int syncDirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string directory = slash == std::string::npos ? std::string(".")
-                               : slash == 0                 ? std::string("/")
-                                                            : path.substr(0, slash);
+                                : slash == 0               ? std::string("/")
+                                                           : path.substr(0, slash);
   int fd = -1;
   int status = openFd(directory, O_RDONLY | O_DIRECTORY, fd);
   if (status != 0) return status;

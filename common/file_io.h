@@ -55,7 +55,7 @@ class InputFile {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::int64_t consumed_ = 0;  // bytes handed out to the caller
+  std::int64_t consumed_ = 0;   // bytes handed out to the caller
   std::int64_t sizeSeen_ = -1;  // the file's size at the last look, -1 unknown
   std::int64_t lineNumber_ = 0;
 };
@@ -103,6 +103,12 @@ class OutputFile {
 // openFailed tells whether the failure happened at opening.
 [[nodiscard]] int readWholeFile(const std::string& path, bool createIfMissing, std::string& text,
                                 bool& openFailed);
+
+// True when the two paths name one file: the same device and inode when both exist (links
+// followed), or, when neither exists, the same name in the same folder (the folders resolved).
+// So an output that is about to be created is still recognised as another path not yet
+// created, such as a history's ".tmp".
+bool sameFile(const std::string& a, const std::string& b);
 
 // rename(2). Returns 0 or the errno.
 [[nodiscard]] int renameFile(const std::string& from, const std::string& to);
