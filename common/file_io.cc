@@ -24,6 +24,28 @@ int openFd(const std::string& path, int flags, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
+// Opens are made non-blocking only so that they cannot wait; reads and writes then block as
+// usual (on a regular file they never wait anyway).
+void dropNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+int notRegularStatus(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  return S_ISDIR(mode) ? EISDIR : kNotRegularFile;
+}
+
+FileId idOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<FileId> descriptorId(int fd) {
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
+  return idOf(info);
+}
+
 }  // namespace
 
 // ---- InputFile ----
@@ -39,13 +61,43 @@ int InputFile::open(const std::string& path) {
     close();
     return EISDIR;
   }
+  startReading();
+  return 0;
+}
+
+int InputFile::openRegular(const std::string& path) {
+  close();
+  // Looked at before opening, so a device is not even opened (opening some has effects of its
+  // own), and again on what was opened, in case the name changed in between.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (const int status = notRegularStatus(info.st_mode)) return status;
+  }
+  int status = openFd(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd_);
+  if (status != 0) return status;
+  if (::fstat(fd_, &info) != 0) {
+    status = errno;
+  } else {
+    status = notRegularStatus(info.st_mode);
+  }
+  if (status != 0) {
+    close();
+    return status;
+  }
+  dropNonBlocking(fd_);
+  startReading();
+  return 0;
+}
+
+void InputFile::startReading() {
   buffer_.resize(kBufferSize);
   begin_ = end_ = 0;
   consumed_ = 0;
   sizeSeen_ = -1;
   lineNumber_ = 0;
-  return 0;
 }
+
+std::optional<FileId> InputFile::id() const { return descriptorId(fd_); }
 
 void InputFile::close() {
   if (fd_ >= 0) ::close(fd_);
@@ -157,11 +209,26 @@ int OutputFile::open(const std::string& path, WriteMode mode) {
     case WriteMode::kAppend:
       flags |= O_APPEND;
       break;
+    case WriteMode::kKeep:
+      break;
   }
   status_ = 0;
   buffer_.clear();
   buffer_.reserve(kBufferSize);
-  return openFd(path, flags, fd_);
+  const int status = openFd(path, flags | O_NONBLOCK | O_NOCTTY, fd_);
+  if (status == 0) dropNonBlocking(fd_);
+  return status;
+}
+
+std::optional<FileId> OutputFile::id() const { return descriptorId(fd_); }
+
+int OutputFile::truncate() {
+  if (flush() != 0) return status_;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return status_ = errno;
+  if (!S_ISREG(info.st_mode)) return 0;
+  if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) status_ = errno;
+  return status_;
 }
 
 int OutputFile::writeOut(const char* data, std::size_t size) {
@@ -258,6 +325,12 @@ std::string resolvedPlace(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<FileId> fileIdOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return idOf(info);
+}
 
 bool sameFile(const std::string& a, const std::string& b) {
   struct stat infoA {

@@ -5,11 +5,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace common {
+
+// Which file a path or a descriptor leads to: two names of one file have the same identity.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// The identity of the file at path, links followed; nullopt when there is none to look at.
+std::optional<FileId> fileIdOf(const std::string& path);
 
 class InputFile {
  public:
@@ -20,8 +31,15 @@ class InputFile {
 
   // Opens an existing file for reading. Returns 0 or the errno of open(2).
   [[nodiscard]] int open(const std::string& path);
+  // Opens an existing regular file for reading without ever waiting. Anything else is refused
+  // before a byte is read: a FIFO would block the open until some writer came, and a device
+  // could hand out endless bytes. Returns 0; kNotRegularFile (EISDIR for a directory); or the
+  // errno of open(2).
+  [[nodiscard]] int openRegular(const std::string& path);
   bool isOpen() const { return fd_ >= 0; }
   void close();
+  // The open file's identity; nullopt when none is open.
+  std::optional<FileId> id() const;
 
   // True when no byte is left to read (an empty file right after open).
   // An I/O error while looking counts as "not at end": the next read reports it.
@@ -50,6 +68,7 @@ class InputFile {
 
  private:
   int fill();  // refills the buffer; 0, kEndOfFile or errno
+  void startReading();
 
   int fd_ = -1;
   std::vector<char> buffer_;
@@ -64,6 +83,7 @@ enum class WriteMode {
   kTruncate,   // create, or replace the content of an existing file
   kExclusive,  // create; fail with EEXIST when the file exists
   kAppend,     // create, or add at the end
+  kKeep,       // create, or open an existing file as it is (truncate() empties it)
 };
 
 class OutputFile {
@@ -73,9 +93,17 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Returns 0 or the errno of open(2).
+  // Returns 0 or the errno of open(2). The open never waits: a FIFO that no process reads
+  // fails with ENXIO.
   [[nodiscard]] int open(const std::string& path, WriteMode mode);
   bool isOpen() const { return fd_ >= 0; }
+  // The open file's identity; nullopt when none is open.
+  std::optional<FileId> id() const;
+  // The open descriptor (-1 when none), for a lock on the file; it stays the file's own.
+  int descriptor() const { return fd_; }
+  // Empties a regular file and writes from its start; a device or a FIFO has nothing to empty.
+  // Returns 0 or the errno.
+  [[nodiscard]] int truncate();
 
   // Buffered write. Returns 0 or the first error met so far (errors stick:
   // once a write failed, every later call returns that status).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -54,6 +56,39 @@ TEST(InputFile, OpenFailures) {
   EXPECT_EQ(file.open(dir.path()), EISDIR);
 }
 
+TEST(SameFile, ByInodeWhenBothExistByPlaceWhenNeither) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("history.bin"), "x");
+  testing::writeFile(dir.file("other"), "x");
+  ASSERT_EQ(::link(dir.file("history.bin").c_str(), dir.file("hard").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("history.bin").c_str(), dir.file("soft").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+  const testing::ScopedChdir here(dir.path());
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"history.bin", "history.bin", true},
+      {"history.bin", "./history.bin", true},
+      {"history.bin", "sub/../history.bin", true},
+      {"history.bin", "hard", true},
+      {"history.bin", "soft", true},
+      {"history.bin", "other", false},
+      {"history.bin.tmp", "./history.bin.tmp", true},  // neither exists yet
+      {"history.bin.tmp", "sub/../history.bin.tmp", true},
+      {"history.bin.tmp", "sub/history.bin.tmp", false},
+      {"history.bin", "history.bin.tmp", false},  // one exists, the other not
+      {"missing/a", "missing/a", true},
+      {"missing/a", "missing/b", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(sameFile(c.a, c.b), c.same) << c.a << " ~ " << c.b;
+    EXPECT_EQ(sameFile(c.b, c.a), c.same) << c.b << " ~ " << c.a;
+  }
+}
+
 TEST(OutputFile, ModesAndRoundTrip) {
   testing::TempDir dir;
   const std::string path = dir.file("out");
@@ -83,7 +118,8 @@ TEST(OutputFile, AFullDeviceIsReportedAndSticks) {
 
 TEST(OutputFile, AFileSizeLimitIsReported) {
   testing::TempDir dir;
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
   rlimit old{};
@@ -99,6 +135,50 @@ TEST(OutputFile, AFileSizeLimitIsReported) {
   sigaction(SIGXFSZ, &previous, nullptr);
   EXPECT_EQ(status, 0);  // the first 1000 bytes fit; the rest fails
   EXPECT_EQ(closed, EFBIG);
+}
+
+// A FIFO without a writer would block a plain open for ever, and a device hands out endless
+// bytes: neither is opened as an input, and the refusal does not wait.
+TEST(InputFile, OpenRegularRefusesWhatIsNotAFileWithoutWaiting) {
+  testing::TempDir dir;
+  testing::writeFile(dir.file("file"), "x");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("device").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("file").c_str(), dir.file("link").c_str()), 0);
+  InputFile file;
+  EXPECT_EQ(file.openRegular(dir.file("fifo")), kNotRegularFile);
+  EXPECT_EQ(file.openRegular(dir.file("device")), kNotRegularFile);
+  EXPECT_EQ(file.openRegular(dir.path()), EISDIR);
+  EXPECT_EQ(file.openRegular(dir.file("missing")), ENOENT);
+  EXPECT_FALSE(file.isOpen());
+  ASSERT_EQ(file.openRegular(dir.file("link")), 0);
+  EXPECT_EQ(file.id(), fileIdOf(dir.file("file")));
+  std::string line;
+  ASSERT_EQ(file.readLine(line), 0);
+  EXPECT_EQ(line, "x");
+}
+
+TEST(OutputFile, KeepOpensAsItIsAndTruncateEmpties) {
+  testing::TempDir dir;
+  const std::string path = dir.file("out");
+  testing::writeFile(path, "old content");
+  OutputFile file;
+  ASSERT_EQ(file.open(path, WriteMode::kKeep), 0);
+  EXPECT_EQ(testing::readFile(path), "old content");
+  EXPECT_EQ(file.id(), fileIdOf(path));
+  EXPECT_NE(file.id(), fileIdOf(dir.path()));
+  ASSERT_EQ(file.truncate(), 0);
+  ASSERT_EQ(file.write("new"), 0);
+  ASSERT_EQ(file.close(), 0);
+  EXPECT_EQ(testing::readFile(path), "new");
+  EXPECT_EQ(fileIdOf(dir.file("missing")), std::nullopt);
+
+  // A device has nothing to empty; a FIFO that nobody reads fails at once instead of waiting.
+  ASSERT_EQ(file.open("/dev/null", WriteMode::kKeep), 0);
+  EXPECT_EQ(file.truncate(), 0);
+  ASSERT_EQ(file.close(), 0);
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  EXPECT_EQ(file.open(dir.file("fifo"), WriteMode::kKeep), ENXIO);
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ enum Status : int {
   kUnknownKey = -6,      // a namelist key the program does not declare
   kGroupMissing = -7,    // the namelist group is not in the file
   kBadValue = -8,        // a namelist value does not suit its key's type
-  kCorrupt = -9,         // a binary record contradicts the file's length
+  kCorrupt = -9,         // a binary record contradicts its file's size or holds an impossible value
   kShortWrite = -10,     // a write stored fewer bytes than asked, without an errno
+  kNotRegularFile = -11,  // a FIFO, device or socket where a regular file is needed
+  kSameFile = -12,        // a file to be written is one the run reads (or another it writes)
 };
 
 inline constexpr std::size_t kErrorMsgWidth = 1024;
