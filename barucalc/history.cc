@@ -1,8 +1,10 @@
 #include "barucalc/history.h"
 
 #include <bit>
+#include <cmath>
 #include <limits>
 
+#include "barucalc/mod_snowdepthconst.h"
 #include "common/alloc.h"
 #include "common/mod_errors.h"
 
@@ -83,6 +85,21 @@ int readHistoryEntry(common::InputFile& file, const std::string& path, std::int3
     profile[i] = decodeDouble(raw + i * kHistoryValueBytes);
   }
   return common::kNoError;
+}
+
+std::size_t firstUnsoundCell(std::span<const double> profile) {
+  // The model writes a mode only as the literals 1.0 and 0.0, so -0.0 is a flipped bit too.
+  constexpr std::uint64_t kColdBits = std::bit_cast<std::uint64_t>(1.0);
+  constexpr std::uint64_t kWarmBits = std::bit_cast<std::uint64_t>(0.0);
+  for (std::size_t i = 0; i + 1 < profile.size(); i += kHistoryValuesPerCell) {
+    const double density = profile[i];
+    const std::uint64_t mode = std::bit_cast<std::uint64_t>(profile[i + 1]);
+    if (!std::isfinite(density) || density > kMaxCellDensity ||
+        (mode != kColdBits && mode != kWarmBits)) {
+      return i / kHistoryValuesPerCell + 1;
+    }
+  }
+  return 0;
 }
 
 int writeHistoryEntry(common::OutputFile& file, std::int32_t depth,

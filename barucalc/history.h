@@ -54,6 +54,14 @@ void appendHistoryEntry(std::string& out, std::int32_t depth, std::span<const do
                                    std::int32_t& depth, std::vector<double>& profile,
                                    std::int32_t* storedDepth = nullptr);
 
+// The rule every stored cell keeps: a density that is a finite number no higher than the cap
+// (kMaxCellDensity; the model caps every cell after each step), and a mode of exactly 1.0 or 0.0.
+// Densities below zero pass: the step that keeps an unchanged pack under precipitation moves
+// every cell by a whole number each term, downward in the cold, with no floor, so a shallow pack
+// in a long cold spell goes below zero in a season that is perfectly valid.
+// Returns the first cell (from 1) of profile that breaks the rule, or 0 when none does.
+std::size_t firstUnsoundCell(std::span<const double> profile);
+
 // Writes one entry (see appendHistoryEntry). Returns 0 or the file's status.
 [[nodiscard]] int writeHistoryEntry(common::OutputFile& file, std::int32_t depth,
                                     std::span<const double> profile);

@@ -1,6 +1,8 @@
 #include "barucalc/loadMeteoData.h"
 
+#include <cmath>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "barucalc/mod_commondata.h"
@@ -13,27 +15,61 @@
 namespace barucalc {
 namespace {
 
-int allocateStationArrays() {
+// The fewest bytes a record takes: ten numbers of one character, nine separators, a line end.
+constexpr std::int64_t kLeastRecordBytes = 20;
+
+struct Named {
+  std::vector<double>* array;
+  const char* name;
+};
+
+const Named kRealArrays[] = {
+    {&data_lon, "data_lon"},
+    {&data_lat, "data_lat"},
+    {&data_surfaceHeight, "data_surfaceHeight"},
+    {&data_snowDepth, "data_snowDepth"},
+    {&data_maxDayAirT, "data_maxDayAirT"},
+    {&data_averageAirT, "data_averageAirT"},
+    {&data_p24Sum, "data_p24Sum"},
+    {&data_srcSwe, "data_srcSwe"},
+    {&data_srcRho, "data_srcRho"},
+};
+
+// Gives the arrays room for `room` stations; they start empty and are filled record by record.
+int allocateStationArrays(long long room) {
   using common::allocateArray;
-  const long long n = data_count;
-  if (int kind = allocateArray(data_stationNumbers, n, "data_stationNumbers")) return kind;
-  struct Named {
-    std::vector<double>* array;
-    const char* name;
-  };
-  const Named arrays[] = {
-      {&data_lon, "data_lon"},
-      {&data_lat, "data_lat"},
-      {&data_surfaceHeight, "data_surfaceHeight"},
-      {&data_snowDepth, "data_snowDepth"},
-      {&data_maxDayAirT, "data_maxDayAirT"},
-      {&data_averageAirT, "data_averageAirT"},
-      {&data_p24Sum, "data_p24Sum"},
-      {&data_srcSwe, "data_srcSwe"},
-      {&data_srcRho, "data_srcRho"},
-  };
-  for (const Named& named : arrays) {
-    if (int kind = allocateArray(*named.array, n, named.name)) return kind;
+  if (int kind = allocateArray(data_stationNumbers, room, "data_stationNumbers")) return kind;
+  data_stationNumbers.clear();
+  for (const Named& named : kRealArrays) {
+    if (int kind = allocateArray(*named.array, room, named.name)) return kind;
+    named.array->clear();
+  }
+  return common::kNoError;
+}
+
+// One record as read, before it joins the arrays.
+struct Record {
+  std::int32_t stationNumber = 0;
+  double values[std::size(kRealArrays)] = {};
+};
+
+// Appends a record. The arrays grow beyond their room only when the file has grown since it
+// was measured.
+int appendRecord(const Record& record) {
+  try {
+    data_stationNumbers.push_back(record.stationNumber);
+  } catch (const std::bad_alloc&) {
+    return common::fail(common::kMemoryError, ENOMEM, "data_stationNumbers");
+  }
+  for (std::size_t f = 0; f < std::size(kRealArrays); ++f) {
+    // NaN or Infinity is no measurement. Read as missing, it takes the station past the kernel
+    // instead of into its profile, and from there into every later term's history.
+    const double value = std::isfinite(record.values[f]) ? record.values[f] : kMissingValue;
+    try {
+      kRealArrays[f].array->push_back(value);
+    } catch (const std::bad_alloc&) {
+      return common::fail(common::kMemoryError, ENOMEM, kRealArrays[f].name);
+    }
   }
   return common::kNoError;
 }
@@ -43,29 +79,34 @@ int allocateStationArrays() {
 int loadMeteoData() {
   std::cout << ">>> Loading meteo data...\n";
   data_count = pointsCount;
-  if (int kind = allocateStationArrays()) return kind;
 
   const std::string path = settingPath(filename_baruIn);
   common::InputFile file;
-  if (int status = file.open(path)) return common::fail(common::kFileOpenError, status, path);
+  if (int status = file.openRegular(path)) {
+    return common::fail(common::kFileOpenError, status, path);
+  }
   common::ListReader reader(file);
   if (int status = reader.skipLine()) return common::fail(common::kFileReadError, status, path);
-  for (std::size_t i = 0; i < data_stationNumbers.size(); ++i) {
-    const common::ListItem record[] = {
-        common::ListItem::of(data_stationNumbers[i]),
-        common::ListItem::of(data_lon[i]),
-        common::ListItem::of(data_lat[i]),
-        common::ListItem::of(data_surfaceHeight[i]),
-        common::ListItem::of(data_snowDepth[i]),
-        common::ListItem::of(data_maxDayAirT[i]),
-        common::ListItem::of(data_averageAirT[i]),
-        common::ListItem::of(data_p24Sum[i]),
-        common::ListItem::of(data_srcSwe[i]),
-        common::ListItem::of(data_srcRho[i]),
-    };
-    if (int status = reader.readRecord(record)) {
+
+  // The count comes from the settings. The arrays get room for as many records as the rest of
+  // the file can hold, so a count far beyond the file costs no memory before the read error
+  // that follows.
+  long long room = data_count > 0 ? data_count : 0;
+  if (const std::int64_t left = file.bytesLeft(); left >= 0) {
+    room = std::min<long long>(room, left / kLeastRecordBytes + 1);
+  }
+  if (int kind = allocateStationArrays(room)) return kind;
+
+  Record record;
+  common::ListItem items[1 + std::size(kRealArrays)] = {common::ListItem::of(record.stationNumber)};
+  for (std::size_t f = 0; f < std::size(kRealArrays); ++f) {
+    items[f + 1] = common::ListItem::of(record.values[f]);
+  }
+  for (std::int32_t i = 0; i < data_count; ++i) {
+    if (int status = reader.readRecord(items)) {
       return common::fail(common::kFileReadError, status, path);
     }
+    if (int kind = appendRecord(record)) return kind;
   }
   common::errorCode = 0;
   return common::kNoError;

@@ -11,9 +11,13 @@ namespace barucalc {
 
 // Prints ">>> Loading meteo data...", sets data_count = pointsCount and fills
 // the ten data_* arrays (extent max(pointsCount, 0)) in file order, values as
-// read. Returns 0; kMemoryError (errorMsg = the array's name); kFileOpenError
-// (errorMsg = path, errorCode = errno); kFileReadError when the header or a
-// record is missing or malformed (errorMsg = path, errorCode = the status).
+// read, except that NaN and Infinity are read as the missing-value marker.
+// Memory is taken only for as many records as the file can hold, so a count
+// far beyond the file fails as a read error, not by exhausting memory.
+// Returns 0; kMemoryError (errorMsg = the array's name); kFileOpenError
+// (errorMsg = path, errorCode = errno, or kNotRegularFile for a FIFO or a
+// device, which are refused without waiting); kFileReadError when the header
+// or a record is missing or malformed (errorMsg = path, errorCode = the status).
 [[nodiscard]] int loadMeteoData();
 
 }  // namespace barucalc

@@ -97,6 +97,28 @@ TEST_F(LoadMeteoDataTest, NoStationsNeedOnlyTheHeader) {
   EXPECT_TRUE(data_stationNumbers.empty());
 }
 
+// NaN or Infinity is no measurement: read as missing, it cannot reach the kernel and through it
+// every later term's history.
+TEST_F(LoadMeteoDataTest, NonFiniteValuesAreReadAsMissing) {
+  ASSERT_EQ(load("h\n7 NaN Inf -Infinity 12 nan -inf +INF 5e999 -1e999\n", 1), 0);
+  EXPECT_EQ(data_stationNumbers, (std::vector<std::int32_t>{7}));
+  for (const std::vector<double>* column :
+       {&data_lon, &data_lat, &data_surfaceHeight, &data_maxDayAirT, &data_averageAirT,
+        &data_p24Sum, &data_srcSwe, &data_srcRho}) {
+    EXPECT_EQ(*column, (std::vector<double>{kMissingValue}));
+  }
+  EXPECT_EQ(data_snowDepth, (std::vector<double>{12.0}));
+}
+
+// The count comes from the settings; memory is taken only for what the file can hold, so a huge
+// count ends in the read error at the end of the file, not in exhausted memory.
+TEST_F(LoadMeteoDataTest, ACountFarBeyondTheFileCostsNoMemory) {
+  EXPECT_EQ(load(std::string(kHeader) + kTwoStations, 2'000'000), common::kFileReadError);
+  EXPECT_EQ(common::errorCode, common::kEndOfFile);
+  EXPECT_LE(data_lon.capacity(), 16u);
+  EXPECT_EQ(data_lon.size(), 2u);
+}
+
 TEST_F(LoadMeteoDataTest, ReadFailuresNameThePath) {
   struct Case {
     const char* name;
@@ -151,15 +173,16 @@ TEST_F(LoadMeteoDataTest, ReadsTheLoadersFileWithoutLoss) {
   }
   ASSERT_GE(records.size(), 3u);
   ASSERT_EQ(load(text, static_cast<std::int32_t>(records.size())), common::kNoError);
-  const std::vector<double>* columns[] = {&data_lon,         &data_lat,        &data_surfaceHeight,
-                                          &data_snowDepth,   &data_maxDayAirT, &data_averageAirT,
-                                          &data_p24Sum,      &data_srcSwe,     &data_srcRho};
+  const std::vector<double>* columns[] = {&data_lon,       &data_lat,        &data_surfaceHeight,
+                                          &data_snowDepth, &data_maxDayAirT, &data_averageAirT,
+                                          &data_p24Sum,    &data_srcSwe,     &data_srcRho};
   for (std::size_t r = 0; r < records.size(); ++r) {
     SCOPED_TRACE(records[r]);
     ASSERT_EQ(records[r].size(), 100u);
     EXPECT_EQ(data_stationNumbers[r], std::stoi(records[r].substr(0, 10)));
     for (std::size_t f = 0; f < 9; ++f) {
-      EXPECT_EQ((*columns[f])[r], std::strtod(records[r].substr(10 * (f + 1), 10).c_str(), nullptr));
+      EXPECT_EQ((*columns[f])[r],
+                std::strtod(records[r].substr(10 * (f + 1), 10).c_str(), nullptr));
     }
   }
 }

@@ -1,6 +1,8 @@
 #include "barucalc/loadSatelliteData.h"
 
+#include <cerrno>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "barucalc/mod_commondata.h"
@@ -13,10 +15,28 @@
 namespace barucalc {
 namespace {
 
+// The fewest bytes a record takes: three numbers of one character, two separators, a line end.
+constexpr std::int64_t kLeastRecordBytes = 6;
+
 int corrupted(int status) {
   common::errorCode = status;
   satelliteDataExist = false;
   std::cout << "WARNING: satellite data file is corrupted!\n";
+  return common::kNoError;
+}
+
+// The array gets room for as many points as the file can hold, so a count far beyond the file
+// costs no memory before the warning that follows; it starts empty and is filled point by point.
+int allocatePoints(common::InputFile& file) {
+  long long room = satelliteDataCount > 0 ? satelliteDataCount : 0;
+  if (const std::int64_t left = file.bytesLeft(); left >= 0) {
+    room = std::min<long long>(room, left / kLeastRecordBytes + 1);
+  }
+  if (int kind = common::allocateArray(data_satelliteData, kValuesPerSatellitePoint * room,
+                                       "data_satelliteData")) {
+    return kind;
+  }
+  data_satelliteData.clear();
   return common::kNoError;
 }
 
@@ -26,29 +46,35 @@ int loadSatelliteData() {
   std::cout << ">>> Loading satellite data...\n";
   satelliteDataExist = false;
 
-  // The satellite field is optional: a file that cannot be opened or holds
-  // nothing only means the run goes on without it.
+  // The satellite field is optional: a file that is missing, cannot be opened or holds nothing
+  // only means the run goes on without it. A path that leads to something other than a file (a
+  // FIFO would block the run for ever) is a mistake in the settings, and stops the run.
+  const std::string path = settingPath(filename_satelliteData);
   common::InputFile file;
-  common::errorCode = file.open(settingPath(filename_satelliteData));
+  common::errorCode = file.openRegular(path);
+  if (common::errorCode == common::kNotRegularFile || common::errorCode == EISDIR) {
+    return common::fail(common::kFileOpenError, common::errorCode, path);
+  }
   if (common::errorCode != 0) return common::kNoError;
   if (file.atEnd()) return common::kNoError;
 
   satelliteDataExist = true;
-  const long long count = satelliteDataCount;
-  if (int kind = common::allocateArray(data_satelliteData,
-                                       count > 0 ? kValuesPerSatellitePoint * count : 0,
-                                       "data_satelliteData")) {
-    return kind;
-  }
+  if (int kind = allocatePoints(file)) return kind;
   common::ListReader reader(file);
   if (int status = reader.skipLine()) return corrupted(status);
-  for (std::size_t k = 0; k < data_satelliteData.size(); k += kValuesPerSatellitePoint) {
-    const common::ListItem record[] = {
-        common::ListItem::of(data_satelliteData[k]),
-        common::ListItem::of(data_satelliteData[k + 1]),
-        common::ListItem::of(data_satelliteData[k + 2]),
-    };
+  double point[kValuesPerSatellitePoint] = {};
+  const common::ListItem record[] = {
+      common::ListItem::of(point[0]),
+      common::ListItem::of(point[1]),
+      common::ListItem::of(point[2]),
+  };
+  for (std::int32_t i = 0; i < satelliteDataCount; ++i) {
     if (int status = reader.readRecord(record)) return corrupted(status);
+    try {
+      data_satelliteData.insert(data_satelliteData.end(), std::begin(point), std::end(point));
+    } catch (const std::bad_alloc&) {
+      return common::fail(common::kMemoryError, ENOMEM, "data_satelliteData");
+    }
   }
   common::errorCode = 0;
   return common::kNoError;

@@ -10,8 +10,11 @@ namespace barucalc {
 // the header and every record were read. A missing, unopenable or empty file
 // leaves it false silently; a missing header or a bad or missing record
 // leaves it false after printing "WARNING: satellite data file is corrupted!".
+// Memory is taken only for as many points as the file can hold.
 // Returns 0 in all those cases; kMemoryError (errorMsg "data_satelliteData")
-// when the array cannot be allocated.
+// when the array cannot be allocated; kFileOpenError (errorMsg = path,
+// errorCode = kNotRegularFile or EISDIR) when the path leads to a FIFO, a
+// device or a directory, which are refused without waiting.
 [[nodiscard]] int loadSatelliteData();
 
 }  // namespace barucalc

@@ -15,6 +15,11 @@ inline bool isMissing(double value) { return value == kMissingValue; }
 
 // Values per profile cell: density (kg/m3), then temperature mode (1.0 or 0.0).
 inline constexpr int kValuesPerCell = 2;
+// The deepest snow pack the model builds, in cells (cm). Snow on the ground is never near 100 m
+// deep (the deepest ever measured is about 12 m): a deeper observed depth is a corrupt value, and
+// its pack would cost 32 bytes a centimetre for a wrong digit (gigabytes in memory and in every
+// later history).
+inline constexpr std::int32_t kDeepestPack = 10000;
 // Values per satellite point: longitude, latitude, snow value.
 inline constexpr int kValuesPerSatellitePoint = 3;
 

@@ -52,6 +52,19 @@ std::string settingPath(const std::string& padded) {
   return std::string(common::trimTrailingBlanks(padded));
 }
 
+int checkRunSettings() {
+  const auto unusable = [](const std::string& what) {
+    return common::fail(common::kFileReadError, common::kBadValue,
+                        std::string(kSettingsPath) + ": " + what);
+  };
+  if (settingPath(filename_history).empty()) return unusable("FILENAME_HISTORY is empty");
+  if (settingPath(filename_baruResult).empty()) return unusable("FILENAME_BARURESULT is empty");
+  if (sweRhoLayersCount > kMostLayers) {
+    return unusable("SWERHOLAYERSCOUNT is above " + std::to_string(kMostLayers));
+  }
+  return common::kNoError;
+}
+
 int loadSettings() {
   using common::NamelistItem;
   std::cout << ">>> Loading settings...\n";

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "barucalc/mod_commondata.h"
+
 namespace barucalc {
 
 inline constexpr const char* kSettingsPath = "./barucalc.nl";
@@ -33,6 +35,18 @@ extern std::string filename_satelliteData;
 // and errorCode = the status. A missing file is created empty and fails as a
 // read error.
 [[nodiscard]] int loadSettings();
+
+// Output layers a run takes at most. A layer holds at least one cell, so layers beyond the
+// deepest pack (kDeepestPack) are always empty; each still costs two numbers in every station's
+// row, so a count far above it could only fill the memory and the disk.
+inline constexpr std::int32_t kMostLayers = kDeepestPack;
+
+// The settings a run cannot go on with, though they load: an empty FILENAME_HISTORY or
+// FILENAME_BARURESULT (there would be nothing to write, or a history named ".tmp"), and a
+// SWERHOLAYERSCOUNT above kMostLayers. Call after loadSettings().
+// Returns 0, or kFileReadError with errorMsg "./barucalc.nl: " and what is wrong with which key,
+// and errorCode = kBadValue.
+[[nodiscard]] int checkRunSettings();
 
 // A path setting without its padding.
 std::string settingPath(const std::string& padded);

@@ -101,5 +101,40 @@ TEST(LoadSettings, FailuresNameTheSettingsFile) {
   }
 }
 
+// The settings load whatever they hold; a run needs a history and a result path, and no more
+// layers than a pack can have cells.
+TEST(CheckRunSettings, PathsToWriteAndTheLayerBound) {
+  const std::string kPaths = "FILENAME_HISTORY = 'h.bin', FILENAME_BARURESULT = 'r.txt' ";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string problem;  // "" when the run can go on
+  } const kCases[] = {
+      {"paths set, the most layers, no satellite file", kPaths + "SWERHOLAYERSCOUNT = 10000", ""},
+      {"negative layer count", kPaths + "SWERHOLAYERSCOUNT = -3", ""},
+      {"history path left out", "FILENAME_BARURESULT = 'r.txt'", "FILENAME_HISTORY is empty"},
+      {"history path of blanks", "FILENAME_HISTORY = '   ', FILENAME_BARURESULT = 'r.txt'",
+       "FILENAME_HISTORY is empty"},
+      {"result path left out", "FILENAME_HISTORY = 'h.bin'", "FILENAME_BARURESULT is empty"},
+      {"one layer too many", kPaths + "SWERHOLAYERSCOUNT = 10001",
+       "SWERHOLAYERSCOUNT is above 10000"},
+      {"a hundred million layers", kPaths + "SWERHOLAYERSCOUNT = 100000000",
+       "SWERHOLAYERSCOUNT is above 10000"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    common::testing::writeFile(dir.file("barucalc.nl"), "&BARUCALC " + c.content + " /\n");
+    ASSERT_EQ(loadFrom(dir).kind, 0);
+    if (c.problem.empty()) {
+      EXPECT_EQ(checkRunSettings(), 0);
+    } else {
+      EXPECT_EQ(checkRunSettings(), common::kFileReadError);
+      EXPECT_EQ(common::errorMsg, "./barucalc.nl: " + c.problem);
+      EXPECT_EQ(common::errorCode, common::kBadValue);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace barucalc

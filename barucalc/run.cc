@@ -12,8 +12,10 @@
 #include "barucalc/mod_settings.h"
 #include "barucalc/result_table.h"
 #include "barucalc/sweRhoCalculation.h"
+#include "barucalc/term_files.h"
 #include "common/alloc.h"
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/mod_errors.h"
 
 namespace barucalc {
@@ -21,17 +23,12 @@ namespace {
 
 using common::fail;
 
-struct Paths {
-  std::string history;
-  std::string newHistory;
-  std::string result;
-};
-
 // Files open during a term. A stopped run lets the destructors close them:
 // nothing is renamed or removed, so the old history stays as it was.
 struct Files {
-  common::InputFile oldHistory;
+  common::FileLock newHistoryLock;  // declared first, so released last
   common::OutputFile newHistory;
+  common::InputFile oldHistory;
   common::OutputFile result;
 };
 
@@ -42,35 +39,23 @@ int writeFailed(int status, const std::string& path) {
 }
 
 // Only a missing file means "no history". Any other failure to open it (no
-// permission, an I/O error) must stop the run: rebuilding every station from
-// nothing would silently throw the season's snow away.
-int openOldHistory(common::InputFile& file, const std::string& path) {
+// permission, an I/O error, something that is not a file) must stop the run:
+// rebuilding every station from nothing would silently throw the season's
+// snow away. So must a missing file behind a link.
+int openOldHistory(common::InputFile& file, const TermPaths& paths) {
   historyExist = false;
-  const int status = file.open(path);
+  const int status = file.openRegular(paths.historyFile);
   common::errorCode = status;
-  if (status == ENOENT) return common::kNoError;
-  if (status != 0) return fail(common::kFileOpenError, status, path);
+  if (status == ENOENT && !paths.historyIsLink) return common::kNoError;
+  if (status != 0) return fail(common::kFileOpenError, status, paths.history);
   historyExist = !file.atEnd();
   return common::kNoError;
 }
 
-int openOutputs(Files& files, const Paths& paths) {
-  if (int status = files.newHistory.open(paths.newHistory, common::WriteMode::kExclusive)) {
-    return fail(common::kFileOpenError, status, paths.newHistory);
-  }
-  if (sweRhoLayersCount >= 1) {
-    if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers"))
-      return kind;
-    if (int kind = common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers"))
-      return kind;
-  }
-  if (int status = files.result.open(paths.result, common::WriteMode::kTruncate)) {
-    return fail(common::kFileOpenError, status, paths.result);
-  }
-  if (int status = files.result.write(resultHeader(sweRhoLayersCount))) {
-    return writeFailed(status, paths.result);
-  }
-  return common::kNoError;
+int allocateLayers() {
+  if (sweRhoLayersCount < 1) return common::kNoError;
+  if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers")) return kind;
+  return common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers");
 }
 
 // Bytes of one station, built in strings that keep their capacity from one
@@ -80,13 +65,26 @@ struct StationBytes {
   std::string resultRow;
 };
 
-int processStation(std::int32_t station, Files& files, const Paths& paths, StationBytes& bytes) {
+// Where a station's cells are not what any run writes, say which.
+std::string unsoundCell(const std::string& what, const char* item, std::int32_t station,
+                        std::size_t cell) {
+  return what + ": " + item + " " + std::to_string(station) + ", cell " + std::to_string(cell);
+}
+
+int processStation(std::int32_t station, Files& files, const TermPaths& paths,
+                   StationBytes& bytes) {
   const std::size_t s = static_cast<std::size_t>(station - 1);
   snowDepth = roundedSnowDepth(data_snowDepth[s]);
   if (historyExist) {
     if (int kind = readHistoryEntry(files.oldHistory, paths.history, snowDepthHistory,
                                     snowDepthDataHistory)) {
       return kind;
+    }
+    // A value no run writes (a flipped bit, a foreign file) would be carried into every later
+    // term; the history is refused instead, with the entry named.
+    if (std::size_t cell = firstUnsoundCell(snowDepthDataHistory)) {
+      return fail(common::kFileReadError, common::kCorrupt,
+                  unsoundCell(paths.history, "entry", station, cell));
     }
   } else {
     snowDepthHistory = 0;
@@ -99,6 +97,12 @@ int processStation(std::int32_t station, Files& files, const Paths& paths, Stati
   const std::size_t cells = static_cast<std::size_t>(std::max(snowDepth, 0));
   if (snowDepthData.size() != kHistoryValuesPerCell * cells) {
     return fail(common::kOtherError, 0, "snowDepthData");
+  }
+  // Nor may a value the next run would refuse; only absurd weather can make one (a
+  // precipitation of -1e308 melts a pack to minus infinity).
+  if (std::size_t cell = firstUnsoundCell(snowDepthData)) {
+    return fail(common::kOtherError, common::kCorrupt,
+                unsoundCell("snowDepthData", "station", station, cell));
   }
   bytes.historyEntry.clear();
   appendHistoryEntry(bytes.historyEntry, snowDepth, snowDepthData);
@@ -117,33 +121,46 @@ int processStation(std::int32_t station, Files& files, const Paths& paths, Stati
 
 // The new history reaches the disk before it replaces the old one, and the
 // rename itself is made durable; until the rename the old history is intact.
-int finish(Files& files, const Paths& paths) {
+// The lock on the new history is kept to the end, so another run never finds
+// it unlocked while this one still works on it.
+int finish(Files& files, const TermPaths& paths) {
   files.oldHistory.close();
   if (int status = files.newHistory.sync()) return writeFailed(status, paths.newHistory);
   if (int status = files.newHistory.close()) return writeFailed(status, paths.newHistory);
   if (int status = files.result.close()) return writeFailed(status, paths.result);
-  if (int status = common::renameFile(paths.newHistory, paths.history)) {
+  if (int status = common::renameFile(paths.newHistory, paths.historyFile)) {
     return writeFailed(status, paths.history);
   }
-  if (int status = common::syncDirectoryOf(paths.history))
+  if (int status = common::syncDirectoryOf(paths.historyFile)) {
     return writeFailed(status, paths.history);
+  }
+  files.newHistoryLock.release();
   return common::kNoError;
 }
 
 int runTerm() {
   if (int kind = loadSettings()) return kind;
+  if (int kind = checkRunSettings()) return kind;
   if (int kind = loadMeteoData()) return kind;
   if (int kind = loadSatelliteData()) return kind;
 
-  Paths paths;
-  paths.history = settingPath(filename_history);
-  paths.newHistory = paths.history + ".tmp";
-  paths.result = settingPath(filename_baruResult);
+  TermPaths paths;
+  if (int kind = resolveTermPaths(paths)) return kind;
+  if (int kind = checkOutputsAreNotInputs(paths)) return kind;
   Files files;
-  if (int kind = openOldHistory(files.oldHistory, paths.history)) return kind;
+  // The new history is taken before the old one is opened: a run that read the
+  // history while another replaced it would replace the newer history with one
+  // computed from the older, and a term would be lost without a word.
+  if (int kind = createNewHistory(paths, files.newHistory, files.newHistoryLock)) return kind;
+  if (int kind = openOldHistory(files.oldHistory, paths)) return kind;
   std::cout << (historyExist ? "History exists!" : "History is empty!") << "\n\n";
+  if (afterHistoryOpenedForTest()) afterHistoryOpenedForTest()();
 
-  if (int kind = openOutputs(files, paths)) return kind;
+  if (int kind = allocateLayers()) return kind;
+  if (int kind = openResult(paths, files.newHistory, files.result)) return kind;
+  if (int status = files.result.write(resultHeader(sweRhoLayersCount))) {
+    return writeFailed(status, paths.result);
+  }
   std::cout << ">>> Swe, rho calculation...\n";
   StationBytes bytes;
   for (std::int64_t station = 1; station <= data_count; ++station) {
@@ -155,6 +172,11 @@ int runTerm() {
 }
 
 }  // namespace
+
+void (*&afterHistoryOpenedForTest())() {
+  static void (*hook)() = nullptr;
+  return hook;
+}
 
 std::int32_t roundedSnowDepth(double depth) {
   const double shifted = depth >= 0.0 ? depth + 0.5 : depth - 0.5;

@@ -3,29 +3,23 @@
 // failures that only a test hook can provoke.
 #include "barucalc/run.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <limits>
-#include <optional>
 
 #include "barucalc/history.h"
 #include "barucalc/result_table.h"
+#include "barucalc/run_fixture.h"
 #include "common/alloc.h"
 #include "common/mod_errors.h"
 #include "common/testing/test_support.h"
-
-#ifndef BARUCALC_PROGRAM
-#error "BARUCALC_PROGRAM must name the built program"
-#endif
 
 namespace barucalc {
 namespace {
@@ -34,104 +28,13 @@ using common::testing::fileExists;
 using common::testing::readFile;
 using common::testing::TempDir;
 using common::testing::writeFile;
-
-struct Outcome {
-  int status;  // exit status, or 128 + signal
-  std::string output;
-};
-
-struct Entry {
-  std::int32_t depth;
-  std::vector<double> profile;
-};
-
-std::string historyBytes(const std::vector<Entry>& entries) {
-  std::string out;
-  for (const Entry& e : entries) appendHistoryEntry(out, e.depth, e.profile);
-  return out;
-}
-
-std::vector<Entry> historyEntries(const std::string& path, int count) {
-  common::InputFile file;
-  EXPECT_EQ(file.open(path), 0) << path;
-  std::vector<Entry> entries(static_cast<std::size_t>(count));
-  for (Entry& e : entries) EXPECT_EQ(readHistoryEntry(file, path, e.depth, e.profile), 0);
-  EXPECT_TRUE(file.atEnd()) << "more entries than stations in " << path;
-  return entries;
-}
-
-// One record of the model input: id, lon, lat, height, depth, maxT, averageT,
-// p24, given swe, given density.
-std::string record(int id, double depth, double maxT, double averageT, double p24 = 0,
-                   double srcSwe = -9999, double srcRho = -9999, double height = 150) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%10d%10.4f%10.4f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f\n",
-                id, 30.0 + id, 60.5, height, depth, maxT, averageT, p24, srcSwe, srcRho);
-  return line;
-}
-
-class RunTest : public ::testing::Test {
- protected:
-  void settings(int points, int layers, const std::string& result = "result.txt") {
-    writeFile(dir_.file("barucalc.nl"),
-              "&BARUCALC\n POINTSCOUNT = " + std::to_string(points) +
-                  ", SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = " + std::to_string(layers) +
-                  "\n YEAR = 2013, MONTH = 1, DAY = 15, HOUR = 6\n"
-                  " FILENAME_HISTORY = 'history.bin', FILENAME_BARUIN = 'baru.in'\n"
-                  " FILENAME_BARURESULT = '" +
-                  result + "', FILENAME_SATELLITEDATA = 'sat.txt'\n/\n");
-  }
-  void input(const std::string& records) { writeFile(dir_.file("baru.in"), "header\n" + records); }
-  std::string file(const std::string& name) const { return dir_.file(name); }
-
-  // Runs the built program in the directory; stdout goes to a file outside it.
-  Outcome runProgram(std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-    const std::string log = logDir_.file("stdout");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::chdir(dir_.path().c_str()) != 0) _exit(120);
-      if (fileSizeLimit) {
-        // With SIGXFSZ ignored, a write past the limit fails with EFBIG.
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
-      }
-      ::execl(BARUCALC_PROGRAM, BARUCALC_PROGRAM, static_cast<char*>(nullptr));
-      _exit(122);
-    }
-    int wstatus = 0;
-    EXPECT_EQ(::waitpid(pid, &wstatus, 0), pid);
-    const int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    return {status, readFile(log)};
-  }
-
-  Outcome runInProcess() {
-    common::testing::ScopedChdir chdir(dir_.path());
-    common::testing::ScopedStdout out;
-    const int status = run();
-    return {status, out.text()};
-  }
-
-  static std::string lastLine(const std::string& text) {
-    std::string trimmed = text;
-    while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-    return trimmed.substr(trimmed.find_last_of('\n') + 1);
-  }
-
-  // After a stopped run: one error line, the old history as it was, the ".tmp" left.
-  void expectStopped(const Outcome& outcome, int kind, const std::string& line,
-                     const std::string& oldHistory) {
-    EXPECT_EQ(outcome.status, kind);
-    EXPECT_EQ(lastLine(outcome.output), line);
-    EXPECT_EQ(outcome.output.find("completed"), std::string::npos);
-    EXPECT_EQ(readFile(file("history.bin")), oldHistory);
-    EXPECT_TRUE(fileExists(file("history.bin.tmp")));
-  }
-
-  TempDir dir_;
-  TempDir logDir_;
-};
+using test::Entry;
+using test::historyBytes;
+using test::historyEntries;
+using test::lastLine;
+using test::Outcome;
+using test::record;
+using test::RunTest;
 
 TEST_F(RunTest, FirstTermThenSecondTermReadsTheHistoryBack) {
   settings(3, 2);
@@ -197,7 +100,8 @@ TEST_F(RunTest, SameTermFromTheSameStateGivesTheSameBytes) {
 // Also: the entry beyond the stations is not carried into the new history.
 TEST_F(RunTest, NegativeDepthInAnOldHistoryMeansNoSnow) {
   settings(2, 1);
-  writeFile(file("history.bin"), historyBytes({{-7, {}}, {3, {100, 1, 200, 1, 300, 1}}, {1, {50, 0}}}));
+  writeFile(file("history.bin"),
+            historyBytes({{-7, {}}, {3, {100, 1, 200, 1, 300, 1}}, {1, {50, 0}}}));
   input(record(1, 5, -1, -3) + record(2, 0, -1, -3));
   ASSERT_EQ(runProgram().status, 0);
   const std::vector<Entry> entries = historyEntries(file("history.bin"), 2);
@@ -268,8 +172,13 @@ TEST_F(RunTest, StopsWithOneLineAndKeepsTheOldHistory) {
   // Shorter than the stations.
   expectStopped(runProgram(), 3, "File read error. Msg: history.bin Code = -1", old);
 
-  // The ".tmp" of that stopped run is still there.
-  expectStopped(runProgram(), 2, "File open error. Msg: history.bin.tmp Code = 17", old);
+  // The ".tmp" of that stopped run is still there, and no running process holds it.
+  const Outcome blocked = runProgram();
+  expectStopped(blocked, 2, "File open error. Msg: history.bin.tmp Code = 17", old);
+  EXPECT_NE(blocked.errors.find("history.bin.tmp was left by a run that stopped before it "
+                                "finished"),
+            std::string::npos)
+      << blocked.errors;
   std::remove(file("history.bin.tmp").c_str());
 
   // Fewer input records than stations.
@@ -287,6 +196,29 @@ TEST_F(RunTest, MissingSettingsFileIsCreatedAndFails) {
   EXPECT_EQ(lastLine(outcome.output),
             "File read error. Msg: ./barucalc.nl Code = " + std::to_string(common::kGroupMissing));
   EXPECT_EQ(readFile(file("barucalc.nl")), "");
+}
+
+// Without a history path the run would write a file named ".tmp" and fail at the end; without
+// a result path it would leave a ".tmp" behind. Both stop before anything is read or written.
+TEST_F(RunTest, AnEmptyPathToWriteIsASettingsFailure) {
+  input(record(1, 3, -1, -3));
+  const struct {
+    test::TermSettings settings;
+    std::string line;
+  } kCases[] = {
+      {{.history = ""}, "File read error. Msg: ./barucalc.nl: FILENAME_HISTORY is empty Code = -8"},
+      {{.result = "  "},
+       "File read error. Msg: ./barucalc.nl: FILENAME_BARURESULT is empty Code = -8"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    settings(c.settings);
+    const Outcome outcome = runProgram();
+    EXPECT_EQ(outcome.status, common::kFileReadError);
+    EXPECT_EQ(lastLine(outcome.output), c.line);
+    EXPECT_FALSE(fileExists(file(".tmp")));
+    EXPECT_FALSE(fileExists(file("history.bin.tmp")));
+  }
 }
 
 TEST_F(RunTest, UnreadableOldHistoryStopsTheRun) {
@@ -395,6 +327,106 @@ TEST_F(RunTest, MalformedValuesNeverCrash) {
     const Outcome outcome = runInProcess();
     EXPECT_EQ(outcome.status, c.status) << outcome.output;
   }
+}
+
+// A value that no run writes would be carried into every later term: the run stops instead,
+// naming the entry and the cell, and the old history stays for a rerun once it is mended.
+TEST_F(RunTest, ACellNoRunWritesStopsTheRunNamingTheEntry) {
+  settings(2, 1);
+  input(record(1, 3, -1, -3) + record(2, 2, -1, -3));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double density, mode;
+    bool sound;
+  } kCases[] = {
+      {"NaN density", nan, 1.0, false},
+      {"infinite density", infinity, 0.0, false},
+      {"above the cap", 700.5, 0.0, false},
+      {"an exponent bit flipped", 200.0 * 0x1p64, 0.0, false},
+      {"mode of one half", 200.0, 0.5, false},
+      {"mode of two", 200.0, 2.0, false},
+      {"mode of minus zero", 200.0, -0.0, false},
+      {"NaN mode", 200.0, nan, false},
+      {"at the cap", 700.0, 1.0, true},
+      {"no density", 0.0, 0.0, true},
+      {"below zero", -40.0, 1.0, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = historyBytes({{2, {120, 1, 150, 0}}, {2, {100, 0, c.density, c.mode}}});
+    writeFile(file("history.bin"), old);
+    std::remove(file("history.bin.tmp").c_str());
+    const Outcome outcome = runInProcess();
+    if (c.sound) {
+      EXPECT_EQ(outcome.status, 0) << outcome.output;
+    } else {
+      expectStopped(outcome, common::kFileReadError,
+                    "File read error. Msg: history.bin: entry 2, cell 2 Code = " +
+                        std::to_string(common::kCorrupt),
+                    old);
+    }
+  }
+}
+
+// Whatever single bit of a history is flipped, the run either refuses the history or carries
+// only values a run can have written; a flipped bit of a mode is always refused.
+TEST_F(RunTest, NoFlippedBitOfTheHistoryIsCarriedForward) {
+  settings(2, 2);
+  input(record(1, 4, -1, -3, 1.5) + record(2, 2, -1, -8, 0.2));
+  const std::string valid = historyBytes({{3, {110, 1, 180, 1, 240, 0}}, {2, {300, 0, 650, 1}}});
+  // Byte offsets of the modes: a 4-byte depth, then cells of a density and a mode of 8 bytes.
+  const auto isModeByte = [](std::size_t byte) {
+    const std::size_t entry2 = 4 + 3 * 16;
+    if (byte < entry2) return byte >= 4 && (byte - 4) % 16 >= 8;
+    return byte >= entry2 + 4 && (byte - entry2 - 4) % 16 >= 8;
+  };
+  int refused = 0;
+  for (std::size_t bit = 0; bit < 8 * valid.size(); ++bit) {
+    SCOPED_TRACE(bit);
+    std::string flipped = valid;
+    flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+    writeFile(file("history.bin"), flipped);
+    std::remove(file("history.bin.tmp").c_str());
+    const Outcome outcome = runInProcess();
+    if (outcome.status == 0) {
+      EXPECT_FALSE(isModeByte(bit / 8));
+      for (const Entry& e : historyEntries(file("history.bin"), 2)) {
+        EXPECT_EQ(firstUnsoundCell(e.profile), 0u);
+      }
+    } else {
+      EXPECT_EQ(outcome.status, common::kFileReadError);
+      EXPECT_EQ(readFile(file("history.bin")), flipped);
+      ++refused;
+    }
+  }
+  std::cout << refused << " of " << 8 * valid.size() << " flipped bits refused\n";
+}
+
+// The step that keeps an unchanged pack under precipitation lowers every cell by a whole number
+// each cold term, with no floor: a shallow pack goes below zero within days of such terms. Every
+// term must still read the history the term before wrote.
+TEST_F(RunTest, DensitiesTheModelDrivesBelowZeroStillRead) {
+  settings(1, 1);
+  writeFile(file("history.bin"), historyBytes({{2, {118.97, 1, 183.05, 1}}}));
+  input(record(1, 2, -25, -30, 0.5));  // depth unchanged, snow too light to show, -30 degrees
+  for (int term = 1; term <= 20; ++term) {
+    const Outcome outcome = runInProcess();
+    ASSERT_EQ(outcome.status, 0) << "term " << term << "\n" << outcome.output;
+  }
+  EXPECT_LT(historyEntries(file("history.bin"), 1)[0].profile[2], 0.0);
+}
+
+// Nor does a run write what the next would refuse: only absurd weather can make such a value
+// (a precipitation of -1e308 melts a pack to minus infinity).
+TEST_F(RunTest, ANewCellTheNextRunWouldRefuseIsNeverWritten) {
+  settings(1, 1);
+  const std::string old = historyBytes({{4, {100, 0, 100, 0, 100, 0, 100, 0}}});
+  writeFile(file("history.bin"), old);
+  input("1 31 60.5 150 3 1 -1 -1e308 -9999 -9999\n");  // a quarter melted
+  expectStopped(runInProcess(), common::kOtherError, "Error. Msg: snowDepthData: station 1, cell 1",
+                old);
 }
 
 TEST(RoundedSnowDepth, HalvesAwayFromZeroAndNoDepthIsMissing) {

@@ -97,10 +97,12 @@ int sweRhoCalculation(std::int32_t station) {
   }
 
   common::debug_route = -1;
-  // A negative observed depth is a missing-value marker: like missing weather,
-  // it says nothing about the snow, so the previous pack goes on unchanged.
+  // A negative observed depth is a missing-value marker, and a depth beyond the deepest pack
+  // a corrupt value: like missing weather, they say nothing about the snow, so the previous
+  // pack goes on unchanged.
   if (isMissing(data_surfaceHeight[s]) || isMissing(data_maxDayAirT[s]) ||
-      isMissing(data_averageAirT[s]) || isMissing(data_p24Sum[s]) || snowDepth < 0) {
+      isMissing(data_averageAirT[s]) || isMissing(data_p24Sum[s]) || snowDepth < 0 ||
+      snowDepth > kDeepestPack) {
     if (int kind = carryPreviousProfile()) return kind;
     setSweRhoToZero();
     return common::kNoError;

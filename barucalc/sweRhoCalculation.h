@@ -11,7 +11,8 @@ namespace barucalc {
 // sweByLayers, rhoByLayers and debug_route set:
 //  -2  swe and density given by the input are taken; no profile is kept.
 //  -1  weather incomplete, or no observed depth (a negative one is a missing
-//      value): the previous profile is carried on unchanged, results are 0.
+//      value, one beyond kDeepestPack a corrupt one): the previous profile is
+//      carried on unchanged, results are 0.
 //   0  the snow is dropped, or a report of no snow is not believed and the
 //      previous profile is carried on (satellite field permitting).
 //  1-7 the kernel ran.

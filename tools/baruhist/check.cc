@@ -2,6 +2,8 @@
 #include <cmath>
 #include <optional>
 
+#include "barucalc/history.h"
+#include "barucalc/mod_snowdepthconst.h"
 #include "tools/baruhist/commands.h"
 #include "tools/baruhist/history_scan.h"
 #include "tools/baruhist/profile_summary.h"
@@ -9,29 +11,24 @@
 namespace baruhist {
 namespace {
 
-// The model caps every cell at this density after a step.
-constexpr double kMaxDensity = 700.0;
-
-// The first cell value a finished run cannot have written, if any.
+// The first cell value a finished run cannot have written, if any: the model's own rule (a
+// finite density no higher than the cap, below zero included; a mode of exactly 1.0 or 0.0),
+// described.
 std::optional<HistoryProblem> firstBadValue(const HistoryEntry& entry) {
-  for (std::int64_t cell = 1; cell <= entry.cells(); ++cell) {
-    const std::string name = "cell " + std::to_string(cell);
-    const double density = entry.density(cell);
-    if (!std::isfinite(density)) {
-      return HistoryProblem{entry.index, entry.densityOffset(cell),
-                            name + " density " + exactReal(density) + " is not a finite number"};
-    }
-    if (density < 0.0 || density > kMaxDensity) {
-      return HistoryProblem{entry.index, entry.densityOffset(cell),
-                            name + " density " + exactReal(density) + " is outside 0 to 700 kg/m3"};
-    }
-    const double mode = entry.mode(cell);
-    if (mode != 0.0 && mode != 1.0) {
-      return HistoryProblem{entry.index, entry.modeOffset(cell),
-                            name + " mode " + exactReal(mode) + " is neither 1.0 nor 0.0"};
-    }
+  const std::int64_t cell = static_cast<std::int64_t>(barucalc::firstUnsoundCell(entry.profile));
+  if (cell == 0) return std::nullopt;
+  const std::string name = "cell " + std::to_string(cell);
+  const double density = entry.density(cell);
+  if (!std::isfinite(density)) {
+    return HistoryProblem{entry.index, entry.densityOffset(cell),
+                          name + " density " + exactReal(density) + " is not a finite number"};
   }
-  return std::nullopt;
+  if (density > barucalc::kMaxCellDensity) {
+    return HistoryProblem{entry.index, entry.densityOffset(cell),
+                          name + " density " + exactReal(density) + " is above 700 kg/m3"};
+  }
+  return HistoryProblem{entry.index, entry.modeOffset(cell),
+                        name + " mode " + exactReal(entry.mode(cell)) + " is neither 1.0 nor 0.0"};
 }
 
 std::string counted(std::int64_t n, const char* one, const char* many) {

@@ -44,9 +44,9 @@ TEST_F(CheckTest, ReportsTheFirstProblemWithEntryAndOffset) {
       {"mode of one half", historyBytes({entry({{100.0, 0.5}}), first}),
        "entry 1 at byte 12: cell 1 mode 0.5 is neither 1.0 nor 0.0"},
       {"density above the cap", historyBytes({first, entry({{700.5, 1.0}})}),
-       "entry 2 at byte 24: cell 1 density 700.5 is outside 0 to 700 kg/m3"},
-      {"cell marked removed", historyBytes({entry({{100.0, 1.0}, {-1.0, 0.0}})}),
-       "entry 1 at byte 20: cell 2 density -1 is outside 0 to 700 kg/m3"},
+       "entry 2 at byte 24: cell 1 density 700.5 is above 700 kg/m3"},
+      {"mode of minus zero", historyBytes({entry({{100.0, 1.0}, {150.0, -0.0}})}),
+       "entry 1 at byte 28: cell 2 mode -0 is neither 1.0 nor 0.0"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -62,11 +62,12 @@ TEST_F(CheckTest, WellFormedFileGivesSummary) {
       entry({{100.0, 1.0}, {200.0, 1.0}, {300.0, 0.0}}),
       {0, {}},
       {-4, {}},  // no snow, no cells
-      entry({{0.0, 0.0}, {700.0, 1.0}}),
+      // The model lowers the cells of an unchanged pack in the cold without a floor.
+      entry({{0.0, 0.0}, {700.0, 1.0}, {-40.0, 1.0}}),
   }));
   const testing::Outcome outcome = runTool({"check", path_});
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, path_ + ": well formed: 4 entries, 5 cells, total swe 13.000 mm\n");
+  EXPECT_EQ(outcome.out, path_ + ": well formed: 4 entries, 6 cells, total swe 12.600 mm\n");
 }
 
 TEST_F(CheckTest, StationCountAllowsTrailingEntriesButNotMissingOnes) {

@@ -85,5 +85,52 @@ TEST(BarucalcCorruptHistory, RefusedBeforeAnyLargeAllocation) {
   }
 }
 
+// Counts in the settings far beyond what the files hold, and a depth no pack has: each costs
+// memory only for what is really there, and the run ends with its line (or goes on, where the
+// specification lets it) instead of being killed for lack of memory with a ".tmp" left behind.
+TEST(BarucalcHugeCounts, EndWithinBoundedMemory) {
+  const struct Case {
+    const char* name;
+    std::string counts;
+    std::string records;  // after the header
+    int status;
+    std::string line;        // the last line
+    std::int32_t depth = 0;  // of the one station in the new history, after a success
+  } kCases[] = {
+      {"two hundred million stations",
+       "POINTSCOUNT = 200000000, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 2",
+       "1 30 65 100 5 -1 -3 1 -9999 -9999\n", common::kFileReadError,
+       "File read error. Msg: baru.in Code = " + std::to_string(common::kEndOfFile)},
+      {"two hundred million satellite points",
+       "POINTSCOUNT = 1, SATELLITEDATACOUNT = 200000000, SWERHOLAYERSCOUNT = 2",
+       "1 30 65 100 5 -1 -3 1 -9999 -9999\n", 0, ">>> barucalc completed successfully!", 5},
+      {"a hundred million layers",
+       "POINTSCOUNT = 1, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 100000000",
+       "1 30 65 100 5 -1 -3 1 -9999 -9999\n", common::kFileReadError,
+       "File read error. Msg: ./barucalc.nl: SWERHOLAYERSCOUNT is above 10000 Code = " +
+           std::to_string(common::kBadValue)},
+      {"a depth of two thousand kilometres",
+       "POINTSCOUNT = 1, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 2",
+       "1 30 65 100 200000000 -1 -3 1 -9999 -9999\n", 0, ">>> barucalc completed successfully!", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFile(dir.file("barucalc.nl"),
+              "&BARUCALC " + c.counts +
+                  ", FILENAME_HISTORY = 'history.bin', FILENAME_BARUIN = 'baru.in', "
+                  "FILENAME_BARURESULT = 'result.txt', FILENAME_SATELLITEDATA = 'sat.txt' /\n");
+    writeFile(dir.file("baru.in"), "header\n" + c.records);
+    writeFile(dir.file("sat.txt"), "lon lat snow\n30 65 1\n");
+    const Outcome outcome = run(BARUCALC_PROGRAM, {}, dir.path(), Limits::memory(256u << 20));
+    EXPECT_EQ(outcome.status, c.status) << outcome.output;
+    EXPECT_EQ(lastLine(outcome.output), c.line);
+    EXPECT_FALSE(fileExists(dir.file("history.bin.tmp")));
+    if (c.status == 0) {
+      EXPECT_EQ(readFile(dir.file("history.bin")).substr(0, 4), depthBytes(c.depth));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace faults
