@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/mod_errors.h"
 #include "common/testing/test_support.h"
 #include "db2baru/testing/loader_fixture.h"
 #include "remdb/testing/test_server.h"
@@ -106,6 +108,9 @@ struct Settings {
   int port = 0;
   int year = 2013, month = 1, day = 15, hour = 6;
   int stationsCount = 6;
+  int timeLimit = 0;  // DBTIMELIMIT, left out when 0
+  const char* stationsFile = "stations.txt";
+  const char* baruIn = "baru.in";
 };
 
 std::string settingsText(const Settings& run) {
@@ -114,8 +119,9 @@ std::string settingsText(const Settings& run) {
          ", HOUR = " + std::to_string(run.hour) +
          ",\n STATIONSCOUNT = " + std::to_string(run.stationsCount) + ",\n DBNAME = '" +
          run.dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(run.port) +
-         ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = 'stations.txt',\n"
-         " FILENAME_BARUIN = 'baru.in'\n/\n";
+         (run.timeLimit != 0 ? ", DBTIMELIMIT = " + std::to_string(run.timeLimit) : "") +
+         ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = '" + run.stationsFile + "',\n" +
+         " FILENAME_BARUIN = '" + run.baruIn + "'\n/\n";
 }
 
 std::string settingsEcho(const Settings& run) {
@@ -123,8 +129,10 @@ std::string settingsEcho(const Settings& run) {
   return ">>> Loading settings...\nyear = " + std::to_string(run.year) +
          "\nmonth = " + two(run.month) + "\nday = " + two(run.day) + "\nhour = " + two(run.hour) +
          "\nstationsCount = " + std::to_string(run.stationsCount) + "\ndBName = " + run.dbName +
-         "\ndBHost = 127.0.0.1\ndBPort = " + std::to_string(run.port) +
-         "\ndBCode = 5\nfilename_stationsLonLat = stations.txt\nfilename_baruIn = baru.in\n\n";
+         "\ndBHost = 127.0.0.1\ndBPort = " + std::to_string(run.port) + "\ndBCode = 5\n" +
+         (run.timeLimit != 0 ? "dBTimeLimit = " + std::to_string(run.timeLimit) + "\n" : "") +
+         "filename_stationsLonLat = " + run.stationsFile + "\nfilename_baruIn = " + run.baruIn +
+         "\n\n";
 }
 
 // A working directory with the stations file, and a server directory holding
@@ -156,14 +164,19 @@ class LoaderRun : public ::testing::Test {
   TempDir data_;
 };
 
-std::string completeRunOutput(const Settings& run) {
+// The fixture's 2013-01-14 21 (term 6) is not on the server.
+const std::string kTerm6Missing = "WARNING: term 2013-01-14 21 not read, code = 4\n";
+
+std::string termNotRead(const std::string& term, int code) {
+  return "WARNING: term " + term + " not read, code = " + std::to_string(code) + "\n";
+}
+
+std::string completeRunOutput(const Settings& run, const std::string& warnings) {
   return std::string("\n>>> db2baru is started!\n\n") + settingsEcho(run) +
          ">>> Loading stations data...\n"
          "OPEN Remote Host 127.0.0.1 code = 0\n"
          "OPEN Remote DB " +
-         run.dbName +
-         " code = 0\n"
-         "\n>>> db2baru completed successfully!\n\n";
+         run.dbName + " code = 0\n" + warnings + "\n>>> db2baru completed successfully!\n\n";
 }
 
 TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
@@ -177,7 +190,7 @@ TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
     r.port = server.port();
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, completeRunOutput(r));
+    EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing));
     EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130115_06.txt"));
     EXPECT_FALSE(fileExists(work_.file("baru.in.tmp")));
   }
@@ -196,7 +209,7 @@ TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
     r.day = 31;
     const Outcome outcome = run(r, {std::string("TZ=") + zone});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, completeRunOutput(r));
+    EXPECT_EQ(outcome.out, completeRunOutput(r, ""));
     EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130331_06.txt"));
   }
 }
@@ -269,29 +282,33 @@ TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
                              "Error. Msg: Incorrect obs_hour parameter\n");
 }
 
-// A server that misbehaves during a term costs that term (and, once the
-// connection is lost, the terms after it); during the connection or the
-// declarations it ends the run with the kind of the step.
+// A server that misbehaves during a term costs that term, with a warning
+// line; during the connection or the declarations it ends the run with the
+// kind of the step.
 TEST_F(LoaderRun, MisbehavingServer) {
   const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
   const std::string withoutTerm9 = readFile(kTestData + "/expected_20130115_06_without_term9.txt");
+  const auto term9 = [](int code) { return kTerm6Missing + termNotRead("2013-01-15 06", code); };
   const struct {
     std::vector<std::string> misbehaviour;
     int status;
     std::string fileOrLastLine;  // the model input file, or the beginning of the last line
+    std::string warnings;        // of a complete run
   } kCases[] = {
-      {{"--pieces", "0"}, 0, complete},
-      {{"--refuse", "4/9=7"}, 0, withoutTerm9},
-      {{"--bad-values", "4/9"}, 0, withoutTerm9},
-      {{"--lenpole-past", "4/9"}, 0, withoutTerm9},
-      {{"--cut-block", "4/9=close"}, 0, withoutTerm9},
+      {{"--pieces", "0"}, 0, complete, kTerm6Missing},
+      {{"--refuse", "4/9=7"}, 0, withoutTerm9, term9(7)},
+      {{"--bad-values", "4/9"}, 0, withoutTerm9, term9(105)},
+      {{"--lenpole-past", "4/9"}, 0, withoutTerm9, term9(105)},
+      {{"--cut-block", "4/9=close"}, 0, withoutTerm9, term9(110)},
       // Message 24 is the request type of term 9 (1 start of work, 2 for the
       // database, 4 for the declarations, 2 per term).
-      {{"--close-at", "24"}, 0, withoutTerm9},
-      {{"--start-answer", "abc"}, 4, "Host open error. Msg: 127.0.0.1 Code = "},
-      {{"--refuse", "1=9"}, 5, "DB open error. Msg: SHOT Code = 9"},
-      {{"--refuse", "2/2=8"}, 6, "DB get info error. Msg: SHOT Code = 8"},
-      {{"--echo", "2=3"}, 6, "DB get info error. Msg: SHOT Code = 104"},
+      {{"--close-at", "24"}, 0, withoutTerm9, term9(110)},
+      {{"--start-answer", "abc"}, 4, "Host open error. Msg: 127.0.0.1 Code = ", ""},
+      {{"--refuse", "1=9"}, 5, "DB open error. Msg: SHOT Code = 9", ""},
+      {{"--refuse", "2/2=8"}, 6, "DB get info error. Msg: SHOT Code = 8", ""},
+      {{"--echo", "2=3"}, 6, "DB get info error. Msg: SHOT Code = 104", ""},
+      // Bytes nobody asked for after the first declaration.
+      {{"--extra-block", "2/1"}, 6, "DB get info error. Msg: SHOT Code = 110", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.misbehaviour[0] + " " + c.misbehaviour[1]);
@@ -303,13 +320,124 @@ TEST_F(LoaderRun, MisbehavingServer) {
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, c.status);
     if (c.status == 0) {
-      EXPECT_EQ(outcome.out, completeRunOutput(r));
+      EXPECT_EQ(outcome.out, completeRunOutput(r, c.warnings));
       EXPECT_EQ(modelInput(), c.fileOrLastLine);
     } else {
       const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
       EXPECT_EQ(out.substr(out.rfind('\n') + 1, c.fileOrLastLine.size()), c.fileOrLastLine);
       EXPECT_EQ(modelInput(), "old\n");
     }
+  }
+}
+
+// A stream that breaks in a term costs that term only: the connection is
+// opened again for the next one. Each break is in term 3 (2013-01-14 12) of
+// the first connection; the run must write the same file as a run whose term
+// 3 was merely refused. An answer nobody asked for is noticed before the next
+// request and costs nothing.
+TEST_F(LoaderRun, BrokenConnectionCostsOnlyItsTerm) {
+  const auto modelInputWith = [&](const std::vector<std::string>& misbehaviour) {
+    remdb::testing::TestServer server(data_.path(), misbehaviour);
+    Settings r;
+    r.port = server.port();
+    EXPECT_EQ(run(r).status, 0);
+    return modelInput();
+  };
+  const std::string withoutTerm3 = modelInputWith({"--refuse", "4/3=4"});
+  std::vector<std::string> refuseFrom3;
+  for (int term = 3; term <= 9; ++term) {
+    refuseFrom3.insert(refuseFrom3.end(), {"--refuse", "4/" + std::to_string(term) + "=4"});
+  }
+  const std::string withoutTerms3To9 = modelInputWith(refuseFrom3);
+  const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
+  ASSERT_NE(withoutTerm3, complete);
+
+  const std::string term3 = "2013-01-14 12";
+  const std::string reopened = "WARNING: connection to 127.0.0.1 lost; reopened, code = 0\n";
+  std::string notReopened =
+      termNotRead(term3, 110) + "WARNING: connection to 127.0.0.1 lost; not reopened, code = 110\n";
+  for (const char* term : {"2013-01-14 15", "2013-01-14 18", "2013-01-14 21", "2013-01-15 00",
+                           "2013-01-15 03", "2013-01-15 06"}) {
+    notReopened += termNotRead(term, 110);
+  }
+  const struct {
+    std::vector<std::string> misbehaviour;
+    std::string file;
+    std::string warnings;
+  } kCases[] = {
+      {{"--header", "4/3=abcdefghijkl"},
+       withoutTerm3,
+       termNotRead(term3, 110) + reopened + kTerm6Missing},
+      {{"--length", "4/3=-40"}, withoutTerm3, termNotRead(term3, 105) + reopened + kTerm6Missing},
+      {{"--cut-block", "4/3=close"},
+       withoutTerm3,
+       termNotRead(term3, 110) + reopened + kTerm6Missing},
+      {{"--extra-block", "4/3"}, complete, reopened + kTerm6Missing},
+      // The server takes no second connection: the rest of the day is lost.
+      {{"--header", "4/3=abcdefghijkl", "--max-connections", "1"}, withoutTerms3To9, notReopened},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.misbehaviour[0] + " " + c.misbehaviour[1]);
+    std::vector<std::string> options = c.misbehaviour;
+    options.insert(options.end(), {"--faulty-connections", "1"});
+    remdb::testing::TestServer server(data_.path(), options);
+    Settings r;
+    r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, completeRunOutput(r, c.warnings));
+    EXPECT_EQ(modelInput(), c.file);
+  }
+}
+
+// A server that sends the block of term 9 a byte every 0.1 s would hold the
+// run for minutes; the time limit of 3 s ends it, and term 9 stays missing.
+TEST_F(LoaderRun, TricklingServerEndsAtTheTimeLimit) {
+  remdb::testing::TestServer server(data_.path(), {"--trickle", "4/9=100000"});
+  Settings r;
+  r.port = server.port();
+  r.timeLimit = 3;
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome outcome = run(r);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing + termNotRead("2013-01-15 06", 110)));
+  EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130115_06_without_term9.txt"));
+  EXPECT_GT(seconds, 2.5);
+  EXPECT_LT(seconds, 8.0);
+}
+
+// The model input file never takes the place of the stations file, whatever
+// the spelling: the run refuses before it reads or writes anything.
+TEST_F(LoaderRun, ModelInputThatIsTheStationsFileIsRefused) {
+  const std::string stations = readFile(work_.file("stations.txt"));
+  ASSERT_EQ(::link(work_.file("stations.txt").c_str(), work_.file("link.txt").c_str()), 0);
+  writeFile(work_.file("baru.in.tmp"), stations);
+  const struct {
+    const char* stationsFile;
+    const char* baruIn;
+    const char* written;  // the path refused
+  } kCases[] = {
+      {"stations.txt", "stations.txt", "stations.txt"},
+      {"stations.txt", "./stations.txt", "./stations.txt"},
+      {"stations.txt", "link.txt", "link.txt"},
+      // Its temporary file would be written over the stations.
+      {"baru.in.tmp", "baru.in", "baru.in.tmp"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.baruIn);
+    Settings r;
+    r.port = 1;  // never reached
+    r.stationsFile = c.stationsFile;
+    r.baruIn = c.baruIn;
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "\n>>> db2baru is started!\n\n" + settingsEcho(r) +
+                               "File open error. Msg: " + c.written +
+                               " Code = " + std::to_string(common::kSameFile) + "\n");
+    EXPECT_EQ(readFile(work_.file(c.stationsFile)), stations);
+    EXPECT_EQ(modelInput(), "old\n");
   }
 }
 

@@ -1,6 +1,5 @@
 #include "db2baru/loadFromDB.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
@@ -9,8 +8,11 @@
 #include <vector>
 
 #include "common/alloc.h"
+#include "common/file_io.h"
+#include "common/fixed_format.h"
 #include "common/large_block.h"
 #include "common/mod_errors.h"
+#include "db2baru/connection.h"
 #include "db2baru/daily_values.h"
 #include "db2baru/mod_settings.h"
 #include "db2baru/model_input.h"
@@ -39,25 +41,15 @@ struct FileShape {
 // characters), the field requests every other.
 bool calendarForm() { return dBName == "SHOT"; }
 
-int openConnection() {
-  if (dBPort != 0) remdb::remotdb.port = dBPort;
-  std::int32_t status = 0;
-  remdb::OpenRemHost(dBHost, status);
-  std::cout << "OPEN Remote Host " << trimTrailingBlanks(dBHost) << " code = " << status << '\n';
-  if (status != 0) return common::fail(common::kHostOpenError, status, dBHost);
-
-  remdb::OpenRemDB(dBCode, dBName, 1, status);
-  std::cout << "OPEN Remote DB " << trimTrailingBlanks(dBName) << " code = " << status << '\n';
-  if (status != 0) return common::fail(common::kDbOpenError, status, dBName);
-  return common::kNoError;
-}
-
 int readDeclaration(std::string_view file, FileShape& shape) {
   // Words the server does not send must read as 0, not as the previous
   // file's declaration.
   std::array<std::int32_t, remdb::kDeclarationWords> DBINFO{};
   std::int32_t status = 0;
-  if (calendarForm()) {
+  // Bytes left over from the answer before would be taken as this answer.
+  if (!remdb::connectionInStep()) {
+    status = remdb::kSocketFailed;
+  } else if (calendarForm()) {
     remdb::GetcRemDB(dBName, dBCode, file, DBINFO, status);
   } else {
     remdb::GetqRemDB(dBName, dBCode, file, DBINFO, status);
@@ -77,29 +69,44 @@ int readDeclaration(std::string_view file, FileShape& shape) {
   return common::kNoError;
 }
 
-// Reads one term into obsData. Returns the number of values received, 0 when
-// the read failed (the term then stays missing).
-std::int32_t readTerm(const Term& term, const TermFile& termFile, std::span<float> obsData) {
+// Reads one term into obsData, sized for the values the server actually sent
+// (its declarations only bound them). Returns the client's status; kind is
+// set when obsData cannot be allocated.
+std::int32_t readTerm(const Term& term, const TermFile& termFile, const FileShape& shape,
+                      common::LargeVector<float>& obsData, int& kind) {
+  const std::int64_t maxValues = static_cast<std::int64_t>(shape.fieldsPerRecord) * shape.records;
+  const remdb::ValuesRoom room = [&obsData, &kind](std::size_t count) -> std::span<float> {
+    kind = common::allocateArray(obsData, static_cast<long long>(count), "obsData");
+    if (kind != common::kNoError) return {};
+    return obsData;
+  };
   std::int32_t status = 0;
-  std::int32_t received = 0;
   if (calendarForm()) {
     const std::int32_t date = term.year * 10000 + term.month * 100 + term.day;
-    remdb::RdfcRemDB(dBName, dBCode, date, termFile.file, termFile.requestHour, obsData, status,
-                     &received);
+    remdb::RdfcRemDB(dBName, dBCode, date, termFile.file, termFile.requestHour, maxValues, room,
+                     status);
   } else {
     remdb::RdfqrRemDB(dBName, dBCode, termFile.file, term.year, term.month, term.day,
-                      termFile.requestHour, 0, obsData, status, &received);
+                      termFile.requestHour, 0, maxValues, room, status);
   }
-  if (status != 0 || received < 0) return 0;
-  return received;
+  return status;
 }
 
+void warnTermNotRead(const Term& term, std::int32_t status) {
+  using common::zeroPaddedInt;
+  std::cout << "WARNING: term " << zeroPaddedInt(term.year, 4) << '-'
+            << zeroPaddedInt(term.month, 2) << '-' << zeroPaddedInt(term.day, 2) << ' '
+            << zeroPaddedInt(term.hour, 2) << " not read, code = " << status << '\n';
+}
+
+// Reads the nine terms; termsRead counts those whose reports were decoded.
 int readTerms(const FileShape& main, const FileShape& intermediate, const StationIndex& index,
-              Observations& obs) {
+              Observations& obs, int& termsRead) {
   const auto terms = termSchedule(year, month, day, hour);
   // One array for the terms in turn: sized anew for each, it keeps its memory,
   // so the pages of a term of megabytes are not mapped afresh for each term.
   common::LargeVector<float> obsData;
+  termsRead = 0;
   for (int j = 0; j < kTermsCount; ++j) {
     const Term& term = terms[static_cast<std::size_t>(j)];
     const TermFile termFile = db2baru::termFile(term.hour);
@@ -109,11 +116,31 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
       return common::kOtherError;
     }
     const FileShape& shape = termFile.file == kMainFile ? main : intermediate;
-    const long long size = static_cast<long long>(shape.fieldsPerRecord) * shape.records;
-    if (int kind = common::allocateArray(obsData, size, "obsData")) return kind;
-    const std::int32_t received = readTerm(term, termFile, obsData);
-    const std::size_t stored = std::min(static_cast<std::size_t>(received), obsData.size());
-    decodeTerm(std::span<const float>(obsData).first(stored), shape.fieldsPerRecord, j, index, obs);
+    keepConnectionForTerm();
+    int kind = common::kNoError;
+    const std::int32_t status = readTerm(term, termFile, shape, obsData, kind);
+    if (kind != common::kNoError) return kind;
+    if (status != 0) {
+      // No failure: the term stays missing for every station.
+      warnTermNotRead(term, status);
+      continue;
+    }
+    decodeTerm(obsData, shape.fieldsPerRecord, j, index, obs);
+    ++termsRead;
+  }
+  return common::kNoError;
+}
+
+// The model input file must not replace the stations it is made from: the
+// next run would find its stations file gone. Its temporary file neither.
+int refuseStationsAsOutput(const std::string& stationsPath, const std::string& outputPath) {
+  for (const std::string& written : {outputPath, outputPath + ".tmp"}) {
+    if (common::sameFile(stationsPath, written)) {
+      std::cerr << "db2baru: the model input file " << written
+                << " is the same file as the stations file " << stationsPath
+                << "; nothing was written\n";
+      return common::fail(common::kFileOpenError, common::kSameFile, written);
+    }
   }
   return common::kNoError;
 }
@@ -121,11 +148,12 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
 }  // namespace
 
 int loadFromDB() {
+  const std::string stationsPath(trimTrailingBlanks(filename_stationsLonLat));
+  const std::string outputPath(trimTrailingBlanks(filename_baruIn));
+  if (int kind = refuseStationsAsOutput(stationsPath, outputPath)) return kind;
+
   StationData stations;
-  if (int kind = loadStations(std::string(trimTrailingBlanks(filename_stationsLonLat)),
-                              stationsCount, stations)) {
-    return kind;
-  }
+  if (int kind = loadStations(stationsPath, stationsCount, stations)) return kind;
   if (int kind = openConnection()) return kind;
 
   FileShape main;
@@ -136,7 +164,8 @@ int loadFromDB() {
   Observations obs;
   if (int kind = allocateObservations(stationsCount, obs)) return kind;
   const StationIndex index(stations.data_stationNumbers);
-  if (int kind = readTerms(main, intermediate, index, obs)) return kind;
+  int termsRead = 0;
+  if (int kind = readTerms(main, intermediate, index, obs, termsRead)) return kind;
 
   computeDailyValues(obs, stations);
 
@@ -144,8 +173,13 @@ int loadFromDB() {
   std::int32_t status = 0;
   remdb::CloseRemHost(dBHost, status);
 
-  return writeModelInput(std::string(trimTrailingBlanks(filename_baruIn)),
-                         modelInputText(stations));
+  // A day without a single report would be written as a day without snow,
+  // temperatures or precipitation at every station: the old file is kept.
+  if (termsRead == 0) {
+    common::errorMsg = "No term could be read: the model input file is not written";
+    return kNoTermRead;
+  }
+  return writeModelInput(outputPath, modelInputText(stations));
 }
 
 }  // namespace db2baru

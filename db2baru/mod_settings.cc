@@ -18,6 +18,7 @@ std::string dBName(kDbNameWidth, ' ');
 std::string dBHost(kDbHostWidth, ' ');
 std::int32_t dBCode = 0;
 std::int32_t dBPort = 0;
+std::int32_t dBTimeLimit = 0;
 std::string filename_stationsLonLat(kPathWidth, ' ');
 std::string filename_baruIn(kPathWidth, ' ');
 
@@ -25,7 +26,7 @@ namespace {
 
 // Every setting starts from zero or blanks, also when a process loads twice.
 void clearSettings() {
-  year = month = day = hour = stationsCount = dBCode = dBPort = 0;
+  year = month = day = hour = stationsCount = dBCode = dBPort = dBTimeLimit = 0;
   dBName.assign(kDbNameWidth, ' ');
   dBHost.assign(kDbHostWidth, ' ');
   filename_stationsLonLat.assign(kPathWidth, ' ');
@@ -46,6 +47,7 @@ void echoSettings() {
   // Shown only when set, so the echo of settings files without it is unchanged.
   if (dBPort != 0) echoSetting("dBPort", std::to_string(dBPort));
   echoSetting("dBCode", std::to_string(dBCode));
+  if (dBTimeLimit != 0) echoSetting("dBTimeLimit", std::to_string(dBTimeLimit));
   echoSetting("filename_stationsLonLat", trimTrailingBlanks(filename_stationsLonLat));
   echoSetting("filename_baruIn", trimTrailingBlanks(filename_baruIn));
 }
@@ -66,6 +68,7 @@ int loadSettings() {
       NamelistItem::textItem("DBHOST", &dBHost, kDbHostWidth),
       NamelistItem::integerItem("DBCODE", &dBCode),
       NamelistItem::integerItem("DBPORT", &dBPort),
+      NamelistItem::integerItem("DBTIMELIMIT", &dBTimeLimit),
       NamelistItem::textItem("FILENAME_STATIONSLONLAT", &filename_stationsLonLat, kPathWidth),
       NamelistItem::textItem("FILENAME_BARUIN", &filename_baruIn, kPathWidth),
   };

@@ -27,6 +27,11 @@ extern std::int32_t dBCode;
 // Port of the database server. 0 (or left out) looks the port up in the
 // services database instead; a fresh machine has no entry there.
 extern std::int32_t dBPort;
+// Seconds the whole work with the database server may take, from the connect
+// to the end of the last term; what is not read by then stays missing. 0 or
+// less (or left out) means kDefaultTimeLimit.
+extern std::int32_t dBTimeLimit;
+inline constexpr std::int32_t kDefaultTimeLimit = 1200;
 extern std::string filename_stationsLonLat;
 extern std::string filename_baruIn;
 

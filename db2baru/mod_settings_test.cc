@@ -71,6 +71,10 @@ TEST(LoadSettings, EchoesEveryValue) {
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = 127.0.0.1\ndBPort = 4711\ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
+      {"a time limit is shown when set", "&DB2BARU DBTIMELIMIT=600 /",
+       ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
+       "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\ndBTimeLimit = 600\n"
+       "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
       {"a port of 0 is not shown", "&DB2BARU DBPORT=0 /",
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\n"

@@ -27,6 +27,15 @@ int writeFailed(const std::string& path, const std::string& temporary, int statu
                       "Model input file not written: " + path + " (" + cause + ")");
 }
 
+// A daily value in its field, or the missing-value marker when the value
+// would leave no blank before it: barucalc reads the file in free form, and a
+// field of asterisks, or one that runs into the field before it, would make
+// the whole file unreadable for every station.
+void putDailyValue(char* field, double value) {
+  common::putFixedReal(field, value, kFieldWidth, kValueDecimals);
+  if (field[0] != ' ') common::putFixedReal(field, kMissingValue, kFieldWidth, kValueDecimals);
+}
+
 }  // namespace
 
 common::LargeString modelInputText(const StationData& stations) {
@@ -52,9 +61,7 @@ common::LargeString modelInputText(const StationData& stations) {
     common::putFixedInt(next(), stations.data_stationNumbers[k], kFieldWidth);
     common::putFixedReal(next(), stations.data_lon[k], kFieldWidth, kDegreeDecimals);
     common::putFixedReal(next(), stations.data_lat[k], kFieldWidth, kDegreeDecimals);
-    for (const double value : values) {
-      common::putFixedReal(next(), value, kFieldWidth, kValueDecimals);
-    }
+    for (const double value : values) putDailyValue(next(), value);
     *field = '\n';
     text.append(line, kLineLength);
   }

@@ -13,7 +13,8 @@ namespace db2baru {
 // The file's whole content for the stations, in their order: number,
 // longitude, latitude (4 decimals), height, snow depth, maximum and mean
 // temperature, precipitation and the given snow water equivalent and density,
-// which are always missing (3 decimals).
+// which are always missing (3 decimals). A daily value that would fill its
+// whole field (no blank before it) is written as missing.
 common::LargeString modelInputText(const StationData& stations);
 
 // Replaces the file at path with text so that it never holds a part of it:

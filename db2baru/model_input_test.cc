@@ -38,7 +38,7 @@ constexpr const char* kSampleText =
     "        id       lon       lat    height snowDepth      maxT  averageT    p24Sum    defSwe    defRho\n"
     "     27612   37.6200   55.7500   150.000    12.000    -0.500    -4.400     2.000 -9999.000 -9999.000\n"
     "     26063  -30.3013   59.9700 -9999.000     0.000     0.000 -9999.000     0.000 -9999.000 -9999.000\n"
-    "        -5  180.0000  -90.0000-10000.000     0.000**********     0.333     0.001 -9999.000 -9999.000\n";
+    "        -5  180.0000  -90.0000 -9999.000     0.000 -9999.000     0.333     0.001 -9999.000 -9999.000\n";
 // clang-format on
 
 TEST(ModelInput, FixedLayout) {
@@ -48,17 +48,50 @@ TEST(ModelInput, FixedLayout) {
             "    defSwe    defRho\n");
 }
 
+// A daily value that would leave no blank before it (asterisks, or digits
+// that run into the field before) is written as missing, so one absurd
+// report cannot make the file unreadable for every station.
+TEST(ModelInput, DailyValuesThatDoNotFitAreMissing) {
+  const struct {
+    double value;
+    const char* field;
+  } kCases[] = {
+      {99999999, " -9999.000"},    // a sentinel for a missing height: asterisks
+      {9999999, " -9999.000"},     // and for a missing depth
+      {-10000, " -9999.000"},      // would run into the field before
+      {99999.9996, " -9999.000"},  // rounds to 100000.000
+      {99999.999, " 99999.999"},   // the largest value that fits
+      {-9999.999, " -9999.999"},   // the smallest
+      {0.0004, "     0.000"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    StationData s;
+    s.data_stationNumbers = {1};
+    s.data_lon = {0};
+    s.data_lat = {0};
+    s.data_surfaceHeight = {c.value};
+    s.data_snowDepth = {c.value};
+    s.data_maxDayAirT = {c.value};
+    s.data_averageAirT = {c.value};
+    s.data_p24Sum = {c.value};
+    const std::string line(modelInputText(s).substr(101, 100));
+    for (int field = 3; field < 8; ++field) {
+      EXPECT_EQ(line.substr(static_cast<std::size_t>(field) * 10, 10), c.field) << field;
+    }
+  }
+}
+
 // What the loader writes, the model's free-form reader reads back: one
-// integer and nine values per station, after the header line.
+// integer and nine values per station, after the header line; the values that
+// do not fit their fields as missing.
 TEST(ModelInput, ReadBackInFreeForm) {
   StationData s = sample();
-  // A value that fills its field runs into the one before it; the file is only
-  // readable without them.
-  s.data_surfaceHeight[2] = -9999.5;
-  s.data_maxDayAirT[2] = -999.25;
   TempDir dir;
   const std::string path = dir.file("baru.in");
   ASSERT_EQ(writeModelInput(path, modelInputText(s)), 0);
+  s.data_surfaceHeight[2] = -9999;
+  s.data_maxDayAirT[2] = -9999;
 
   common::InputFile file;
   ASSERT_EQ(file.open(path), 0);

@@ -10,7 +10,9 @@ namespace db2baru {
 namespace {
 
 int stop(int kind) {
-  common::printErrorInfo(kind);
+  // A run without a single term has its own exit status but no kind of its
+  // own: its line is the plain error line.
+  common::printErrorInfo(kind == kNoTermRead ? common::kOtherError : kind);
   return kind;
 }
 

@@ -5,7 +5,8 @@
 namespace db2baru {
 
 // Runs one term in the working directory. Returns the exit status: 0 after a
-// complete run, otherwise the error kind whose line has been printed.
+// complete run, otherwise the error kind (or kNoTermRead) whose line has been
+// printed.
 [[nodiscard]] int run();
 
 }  // namespace db2baru

@@ -1,7 +1,12 @@
 // The connection with the server and the exchanges every operation is built
-// on. Every wait on the socket is bounded by remotdb.timeoutMs. A connection
-// whose stream failed (timeout, reset, closed, an answer that is no number) is
-// out of step with the server: it is marked broken and not used again.
+// on. Every wait on the socket, the connect included, is bounded by
+// remotdb.timeoutMs and by the caller's budget; a block also by a deadline that
+// grows with its length. A connection whose stream failed (timeout, reset,
+// closed, an answer that is no number) is out of step with the server: it is
+// marked broken and not used again.
+#include "remdb/client.h"
+
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,7 +20,6 @@
 #include <cstring>
 #include <string>
 
-#include "remdb/client.h"
 #include "remdb/remdb.h"
 
 namespace remdb {
@@ -43,8 +47,26 @@ std::int32_t breakConnection() {
   return kSocketFailed;
 }
 
+// The earlier of the two: a wait of ms milliseconds from now, and the end of
+// the caller's budget.
+Clock::time_point deadlineAfter(std::chrono::milliseconds ms) {
+  const auto now = Clock::now();
+  if (remotdb.budgetEnd <= now) return remotdb.budgetEnd;
+  return remotdb.budgetEnd - now <= ms ? remotdb.budgetEnd : now + ms;
+}
+
 Clock::time_point deadlineFromNow() {
-  return Clock::now() + std::chrono::milliseconds(std::max(remotdb.timeoutMs, 0));
+  return deadlineAfter(std::chrono::milliseconds(std::max(remotdb.timeoutMs, 0)));
+}
+
+// A block of length bytes gets the timeout and the time it takes at the
+// slowest acceptable pace: a server that trickles a byte now and then keeps
+// each wait short but must not hold the block for hours.
+Clock::time_point blockDeadline(std::size_t length) {
+  if (remotdb.minBytesPerSecond <= 0) return remotdb.budgetEnd;
+  const auto pace = std::chrono::milliseconds(static_cast<std::int64_t>(length) * 1000 /
+                                              remotdb.minBytesPerSecond);
+  return deadlineAfter(std::chrono::milliseconds(std::max(remotdb.timeoutMs, 0)) + pace);
 }
 
 bool retryable(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
@@ -176,6 +198,25 @@ std::int32_t returnCode(std::string_view answer) {
   return static_cast<std::int32_t>(code);
 }
 
+// Connects the socket, waiting no longer than the timeout: a host that drops
+// the connection requests would otherwise hold the loader for the system's
+// two minutes of retries. The socket is left as blocking as it was.
+std::int32_t connectWithin(const sockaddr_in& address) {
+  const int flags = ::fcntl(remotdb.socket, F_GETFL);
+  if (flags < 0 || ::fcntl(remotdb.socket, F_SETFL, flags | O_NONBLOCK) != 0) return kConnectFailed;
+  bool connected =
+      ::connect(remotdb.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (!connected && (errno == EINPROGRESS || errno == EINTR) &&
+      waitFor(POLLOUT, deadlineFromNow()) == Wait::kReady) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    connected =
+        ::getsockopt(remotdb.socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  if (::fcntl(remotdb.socket, F_SETFL, flags) != 0) return kConnectFailed;
+  return connected ? 0 : kConnectFailed;
+}
+
 std::string hostName(std::string_view host) {
   host = host.substr(0, std::min(host.size(), kHostWidth));
   return std::string(host.substr(0, host.find(' ')));
@@ -208,10 +249,7 @@ std::int32_t connectToServer(const std::string& name) {
   remotdb.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol->p_proto);
   if (remotdb.socket < 0) return kNoSocket;
   remotdb.broken = false;
-  if (::connect(remotdb.socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return kConnectFailed;
-  }
-  return 0;
+  return connectWithin(address);
 }
 
 }  // namespace
@@ -263,11 +301,14 @@ bool answerLength(std::string_view answer, std::int32_t& length) {
 std::int32_t ReadFileSock(std::span<char> block) {
   if (remotdb.broken) return kSocketFailed;
   const std::size_t length = block.size();
+  const auto whole = blockDeadline(length);
   std::size_t got = 0;
   while (got < length) {
-    // The wait restarts with every piece: a long block may take longer than
-    // one timeout as long as it keeps arriving.
-    if (waitFor(POLLIN, deadlineFromNow()) != Wait::kReady) return breakConnection();
+    // Each piece must come within the timeout, and the whole block within its
+    // deadline.
+    if (waitFor(POLLIN, std::min(deadlineFromNow(), whole)) != Wait::kReady) {
+      return breakConnection();
+    }
     const ssize_t n = ::recv(remotdb.socket, block.data() + got, length - got, MSG_DONTWAIT);
     if (n < 0 && retryable(errno)) continue;
     if (remotdb.printLevel == 10) {
@@ -279,6 +320,22 @@ std::int32_t ReadFileSock(std::span<char> block) {
     got += static_cast<std::size_t>(n);
   }
   return 0;
+}
+
+bool connectionInStep() {
+  if (remotdb.broken || remotdb.socket < 0) return false;
+  char c = 0;
+  const ssize_t n = ::recv(remotdb.socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n < 0 && retryable(errno)) return true;
+  // Bytes waiting, the end of the stream, or an error: the next answer would
+  // not be the answer to the next request.
+  breakConnection();
+  return false;
+}
+
+void dropConnection() {
+  if (remotdb.socket >= 0) ::close(remotdb.socket);
+  remotdb.socket = -1;
 }
 
 void OpenRemHost(std::string_view host, std::int32_t& status) {

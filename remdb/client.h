@@ -49,7 +49,9 @@ std::int32_t SendRequest(std::string_view request, std::string& answer, std::int
 bool answerLength(std::string_view answer, std::int32_t& length);
 
 // Reads exactly block.size() bytes. Returns 0 or kSocketFailed (also when the
-// server closes the connection before the block is complete).
+// server closes the connection before the block is complete, when a piece
+// does not come within the timeout, and when the whole block is not there
+// within the timeout plus its length at remotdb.minBytesPerSecond).
 std::int32_t ReadFileSock(std::span<char> block);
 
 // One numeric text field as atoi reads it: white space, an optional sign,

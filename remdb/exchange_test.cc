@@ -162,6 +162,29 @@ TEST_F(SocketPairTest, BrokenConnectionFailsEveryOperationWithoutSending) {
   EXPECT_EQ(sent(), "");
 }
 
+// Between operations nothing may wait on the socket: bytes nobody asked for
+// would be taken as the answer to the next request.
+TEST_F(SocketPairTest, ConnectionInStepOnlyWhenNothingWaits) {
+  EXPECT_TRUE(connectionInStep());
+  EXPECT_FALSE(remotdb.broken);
+  answer("  0      600");
+  EXPECT_FALSE(connectionInStep());
+  EXPECT_TRUE(remotdb.broken);
+  EXPECT_EQ(unread(), "  0      600");  // looked at, not consumed
+
+  remotdb.broken = false;
+  ::shutdown(peer_, SHUT_WR);  // the server has gone
+  EXPECT_FALSE(connectionInStep());
+  EXPECT_TRUE(remotdb.broken);
+
+  // Dropped: the peer sees the end of the stream, and the block has no socket.
+  dropConnection();
+  EXPECT_EQ(remotdb.socket, -1);
+  char c = 0;
+  EXPECT_EQ(::recv(peer_, &c, 1, 0), 0);
+  EXPECT_FALSE(connectionInStep());
+}
+
 TEST_F(SocketPairTest, WriteToAClosedPeerFailsWithoutSigpipe) {
   ::close(peer_);
   peer_ = -1;

@@ -89,15 +89,20 @@ std::int32_t readDeclaration(std::int32_t type, std::string_view request,
   return 0;
 }
 
-// Reads a file block, checks it against its own declaration and the caller's
-// array, and stores its values rescaled. recordWord is the declaration word
-// that counts the records (18 or 36).
+// The longest block an answer header can announce ("%8d").
+constexpr std::int64_t kMaxBlockLength = 99999999;
+
+// Reads a file block, checks it against its own declaration and maxValues,
+// and stores its values rescaled in the room obtained for them. recordWord is
+// the declaration word that counts the records (18 or 36).
 std::int32_t readFileBlock(std::int32_t type, std::string_view request, int recordWord,
-                           std::span<float> values, std::int32_t& count) {
+                           std::int64_t maxValues, const ValuesRoom& room, std::int32_t& count) {
   constexpr std::int64_t kLengths = 2 * kLengthWidth;
-  const std::int64_t maxLength = kLengths + kMaxDeclarationText +
-                                 kFieldWidth * static_cast<std::int64_t>(values.size()) +
-                                 kFieldWidth - 1;
+  // Beyond what a header can announce the caller's limit no longer matters
+  // (and would overflow).
+  maxValues = std::clamp<std::int64_t>(maxValues, 0, kMaxBlockLength);
+  const std::int64_t maxLength =
+      kLengths + kMaxDeclarationText + kFieldWidth * maxValues + kFieldWidth - 1;
   common::Buffer buffer;
   std::int32_t length = 0;
   const std::int32_t status = requestBlock(type, request, maxLength, buffer, length);
@@ -117,15 +122,25 @@ std::int32_t readFileBlock(std::int32_t type, std::string_view request, int reco
   if (lenPole < 0 || lenPole > length - kLengths - lenDef) return kBadLength;
   const std::int64_t fields = lenPole / kFieldWidth;
   if (fields != word(kWordFields) * word(recordWord)) return kBadLength;
-  if (fields > static_cast<std::int64_t>(values.size())) return kBadLength;
+  if (fields > maxValues) return kBadLength;
   const std::int64_t decimals = word(kWordDecimals);
   if (word(kWordValueKind) == kScaledIntegers && (decimals < 0 || decimals > 9)) return kBadLength;
 
+  const std::span<float> values = room(static_cast<std::size_t>(fields));
+  if (values.size() < static_cast<std::size_t>(fields)) return kNoMemory;
   const std::span<float> received = values.first(static_cast<std::size_t>(fields));
   SelectPole(block, lenPole, valuesAt + kLengthWidth, received);
   ChangeAccuracy(declaration, received);
   count = static_cast<std::int32_t>(fields);
   return 0;
+}
+
+// The caller's array as the room for a block's values; count receives their number.
+ValuesRoom callersArray(std::span<float> values, std::size_t& count) {
+  return [values, &count](std::size_t n) {
+    count = n;
+    return values.first(std::min(n, values.size()));
+  };
 }
 
 void getDeclaration(std::int32_t type, const char* routine, std::string_view name,
@@ -196,12 +211,11 @@ void GetqRemDB(std::string_view name, std::int32_t code, std::string_view file,
 }
 
 void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
-               std::int32_t hour, std::span<float> values, std::int32_t& status,
-               std::int32_t* received) {
+               std::int32_t hour, std::int64_t maxValues, const ValuesRoom& room,
+               std::int32_t& status) {
   const int level = remotdb.printLevel;
   const std::string nameDB = fixedText(name, kLenDB);
   const std::string nameFile = fixedText(file, kLenPol);
-  if (received != nullptr) *received = 0;
   if (level > 1) {
     errmess("RdfcRemDB: NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d\n", nameDB.c_str(), code,
             date, nameFile.c_str(), hour);
@@ -209,10 +223,9 @@ void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std:
   std::string request;
   formatRequest(request, "%s %d %s %d %d", nameDB.c_str(), code, nameFile.c_str(), date, hour);
   std::int32_t count = 0;
-  status = readFileBlock(4, request, kWordRecords, values, count);
+  status = readFileBlock(4, request, kWordRecords, maxValues, room, count);
   reportFailure("RdfcRemDB", status);
   if (status != 0) return;
-  if (received != nullptr) *received = count;
   if (level == 1) {
     errmess("Read file in NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d return=%d\n",
             nameDB.c_str(), code, date, nameFile.c_str(), hour, status);
@@ -222,11 +235,10 @@ void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std:
 
 void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
                 std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
-                std::span<float> values, std::int32_t& status, std::int32_t* received) {
+                std::int64_t maxValues, const ValuesRoom& room, std::int32_t& status) {
   const int level = remotdb.printLevel;
   const std::string nameDB = fixedText(name, kLenDB);
   const std::string nameFile = fixedText(file, kLenPol);
-  if (received != nullptr) *received = 0;
   if (level > 1) {
     errmess("RdfqrRemDB: NameDB=%s CodeFile=%d NameFile=%s P1=%d P2=%d P3=%d P4=%d P5=%d\n",
             nameDB.c_str(), code, nameFile.c_str(), p1, p2, p3, p4, p5);
@@ -235,16 +247,33 @@ void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file,
   formatRequest(request, "%s %d %s %d %d %d %d %d", nameDB.c_str(), code, nameFile.c_str(), p1, p2,
                 p3, p4, p5);
   std::int32_t count = 0;
-  status = readFileBlock(7, request, kWordFieldRecords, values, count);
+  status = readFileBlock(7, request, kWordFieldRecords, maxValues, room, count);
   reportFailure("RdfqrRemDB", status);
   if (status != 0) return;
-  if (received != nullptr) *received = count;
   if (level == 1) {
     errmess(
         "Read file in NameDB=%s CodeFile=%d NameFile=%s P1=%d P2=%d P3=%d P4=%d P5=%d return=%d\n",
         nameDB.c_str(), code, nameFile.c_str(), p1, p2, p3, p4, p5, status);
   }
   if (level > 1) errmess("RdfqrRemDB: return=%d\n", status);
+}
+
+void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
+               std::int32_t hour, std::span<float> values, std::int32_t& status,
+               std::int32_t* received) {
+  std::size_t count = 0;
+  RdfcRemDB(name, code, date, file, hour, static_cast<std::int64_t>(values.size()),
+            callersArray(values, count), status);
+  if (received != nullptr) *received = status == 0 ? static_cast<std::int32_t>(count) : 0;
+}
+
+void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
+                std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
+                std::span<float> values, std::int32_t& status, std::int32_t* received) {
+  std::size_t count = 0;
+  RdfqrRemDB(name, code, file, p1, p2, p3, p4, p5, static_cast<std::int64_t>(values.size()),
+             callersArray(values, count), status);
+  if (received != nullptr) *received = status == 0 ? static_cast<std::int32_t>(count) : 0;
 }
 
 }  // namespace remdb

@@ -6,7 +6,9 @@
 // client's own codes below. Nothing here ends the process or retries.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -36,11 +38,30 @@ struct ConnectionBlock {
   // Set after a timeout or a broken stream: the connection is out of step, and
   // every later operation fails at once with kSocketFailed.
   bool broken = false;
-  // Longest wait in milliseconds for any socket read or write; its expiry is
-  // reported as kSocketFailed and breaks the connection.
+  // Longest wait in milliseconds for the connect, for any socket read or write,
+  // and for each next piece of a block. Its expiry fails the connect with
+  // kConnectFailed, and anything else with kSocketFailed, which breaks the
+  // connection.
   std::int32_t timeoutMs = 30000;
+  // The slowest pace a block may arrive at: a block of n bytes must be complete
+  // within timeoutMs + n / minBytesPerSecond seconds, however steadily it
+  // trickles in. 0 or less: no such bound.
+  std::int32_t minBytesPerSecond = 4096;
+  // No wait on the socket (the connect included) lasts past this moment: the
+  // caller's budget for all its work with the server. None by default.
+  std::chrono::steady_clock::time_point budgetEnd = std::chrono::steady_clock::time_point::max();
 };
 extern ConnectionBlock remotdb;
+
+// False when the connection is broken, or when the stream is out of step:
+// bytes nobody asked for wait on the socket (they would be taken as the
+// answer to the next request), or the server has closed it. The connection is
+// then marked broken. Sends nothing; call it between operations.
+bool connectionInStep();
+
+// Closes the socket of the connection, so that a new OpenRemHost starts from
+// nothing and the server sees this one end.
+void dropConnection();
 
 // host: the 15-character blank-padded host text; the name is taken up to its first blank.
 void OpenRemHost(std::string_view host, std::int32_t& status);
@@ -68,5 +89,22 @@ void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std:
 void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
                 std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
                 std::span<float> values, std::int32_t& status, std::int32_t* received = nullptr);
+
+// Where a file read puts its values when the caller cannot know their number
+// before the block: called once, after the block has arrived and agrees with
+// its own declaration, with the number of values it carries. Returns room for
+// at least that many, or fewer when there is no memory (the read then fails
+// with kNoMemory).
+using ValuesRoom = std::function<std::span<float>(std::size_t count)>;
+
+// The same reads, with the room for the values obtained from room once the
+// block is known: memory follows what the server sent, not what it claimed.
+// A block announcing more than maxValues values is refused with kBadLength.
+void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
+               std::int32_t hour, std::int64_t maxValues, const ValuesRoom& room,
+               std::int32_t& status);
+void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file, std::int32_t p1,
+                std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
+                std::int64_t maxValues, const ValuesRoom& room, std::int32_t& status);
 
 }  // namespace remdb

@@ -1,6 +1,7 @@
 // The client against the observation server on loopback, behaving and
 // misbehaving.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -9,10 +10,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/testing/test_support.h"
 #include "remdb/remdb.h"
@@ -203,20 +203,189 @@ TEST_F(ServerTest, BrokenStreamsFailWith110) {
 }
 
 TEST_F(ServerTest, BadBlocksAreRefusedWith105) {
-  runRows(data_.path(),
-          {
-              // Lengths refused before the block is read: the stream is out of step.
-              {"negative length", {"--length", "2=-40"}, kDeclaration, kBadLength, true},
-              {"absurd declaration", {"--length", "2=99999999"}, kDeclaration, kBadLength, true},
-              {"absurd file block", {"--length", "4=99999999"}, kTerm, kBadLength, true},
-              {"length no number", {"--header", "4=  0 abcdefgh"}, kTerm, kBadLength, true},
-              // Blocks read whole and then refused: the stream stays in step.
-              {"values contradict declaration", {"--bad-values", "4"}, kTerm, kBadLength, false},
-              {"LenDef past the block", {"--lendef-past", "4"}, kTerm, kBadLength, false},
-              {"LenPole past the block", {"--lenpole-past", "4"}, kTerm, kBadLength, false},
-              {"scale exponent 10", {"--scale-word", "10"}, kTerm, kBadLength, false},
-              {"scale exponent -1", {"--scale-word", "-1"}, kTerm, kBadLength, false},
-          });
+  runRows(
+      data_.path(),
+      {
+          // Lengths refused before the block is read: the stream is out of step.
+          {"negative length", {"--length", "2=-40"}, kDeclaration, kBadLength, true},
+          {"absurd declaration", {"--length", "2=99999999"}, kDeclaration, kBadLength, true},
+          {"absurd file block", {"--length", "4=99999999"}, kTerm, kBadLength, true},
+          {"length no number", {"--header", "4=  0 abcdefgh"}, kTerm, kBadLength, true},
+          // Blocks read whole and then refused: the stream stays in step.
+          {"values contradict declaration", {"--bad-values", "4"}, kTerm, kBadLength, false},
+          {"LenDef past the block", {"--lendef-past", "4"}, kTerm, kBadLength, false},
+          {"LenPole past the block", {"--lenpole-past", "4"}, kTerm, kBadLength, false},
+          {"scale exponent 10", {"--scale-word", "10"}, kTerm, kBadLength, false},
+          {"scale exponent -1", {"--scale-word", "-1"}, kTerm, kBadLength, false},
+          {"block claims 3e7 records", {"--claim-records", "4=30000000"}, kTerm, kBadLength, false},
+      });
+}
+
+// What a declaration claims only bounds the values: the room for them is
+// asked for once the block has shown how many it carries.
+TEST_F(ServerTest, RoomForValuesFollowsTheBlockNotTheClaim) {
+  TestServer server(data_.path(), {"--claim-records", "2=30000000"});
+  connectTo(server);
+  std::int32_t status = -1;
+  OpenRemHost(kHost, status);
+  ASSERT_EQ(status, 0);
+  std::array<std::int32_t, kDeclarationWords> declaration{};
+  GetcRemDB("SHOT", 5, "SYNOPMAK", declaration, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(declaration[17], 30000000);
+  const std::int64_t claimed = std::int64_t{declaration[16]} * declaration[17];
+
+  std::vector<float> values;
+  std::vector<std::size_t> asked;
+  const ValuesRoom room = [&](std::size_t count) {
+    asked.push_back(count);
+    values.assign(count, 77.0f);
+    return std::span<float>(values);
+  };
+  RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, claimed, room, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(asked, std::vector<std::size_t>{kSampleFields * kSampleRecords});
+  EXPECT_EQ(values, testing::sampleValues());
+
+  // More values than the caller allows: refused before any room is asked for.
+  RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, kSampleFields * kSampleRecords - 1, room, status);
+  EXPECT_EQ(status, kBadLength);
+  EXPECT_EQ(asked.size(), 1u);
+  // No room to be had.
+  RdfcRemDB(
+      "SHOT", 5, 20130114, "SYNOPMAK", 6, claimed, [](std::size_t) { return std::span<float>(); },
+      status);
+  EXPECT_EQ(status, kNoMemory);
+  EXPECT_FALSE(remotdb.broken);
+}
+
+// An answer nobody asked for waits on the socket after a complete block: the
+// stream is out of step, although every operation so far succeeded.
+TEST_F(ServerTest, ExtraBlockPutsTheConnectionOutOfStep) {
+  TestServer server(data_.path(), {"--extra-block", "4/1"});
+  connectTo(server);
+  std::int32_t status = -1;
+  OpenRemHost(kHost, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(connectionInStep());
+  std::vector<float> values(kSampleFields * kSampleRecords);
+  RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, values, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(values, testing::sampleValues());
+  EXPECT_FALSE(connectionInStep());
+  EXPECT_TRUE(remotdb.broken);
+}
+
+// A broken connection is dropped and opened again: the server learns that
+// the first has ended (also while it keeps a block half sent) and serves the
+// second.
+TEST_F(ServerTest, BrokenConnectionOpensAgain) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::int32_t reopened;
+  } kCases[] = {
+      {"header no number", {"--header", "4/1=abcdefghijkl", "--faulty-connections", "1"}, 0},
+      {"block cut and silent", {"--cut-block", "4/1=stall", "--faulty-connections", "1"}, 0},
+      {"no further connection",
+       {"--header", "4/1=abcdefghijkl", "--max-connections", "1"},
+       kSocketFailed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(data_.path(), c.options);
+    connectTo(server);
+    remotdb.timeoutMs = kShortMs;
+    std::int32_t status = -1;
+    OpenRemHost(kHost, status);
+    ASSERT_EQ(status, 0);
+    std::vector<float> values(kSampleFields * kSampleRecords, 77.0f);
+    RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, values, status);
+    ASSERT_EQ(status, kSocketFailed);
+    ASSERT_TRUE(remotdb.broken);
+
+    dropConnection();
+    remotdb.timeoutMs = kPatientMs;
+    OpenRemHost(kHost, status);
+    EXPECT_EQ(status, c.reopened);
+    if (status != 0) continue;
+    EXPECT_TRUE(connectionInStep());
+    RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, values, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(values, testing::sampleValues());
+  }
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A block must keep a pace, not merely trickle: with a timeout of 0.5 s and
+// at least 1000 bytes/s, the sample block (1076 bytes) has 1.6 s. The
+// caller's budget ends every wait, whatever the timeout.
+TEST_F(ServerTest, TermReadEndsAtItsDeadline) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    int budgetMs;  // -1: none
+    std::int32_t status;
+    double atMostSeconds;
+  } kCases[] = {
+      // A byte every 20 ms: each wait is short, the whole block would take 21 s.
+      {"block trickling at 50 bytes/s", {"--trickle", "4=20000"}, -1, kSocketFailed, 4},
+      {"block arriving at 5000 bytes/s", {"--trickle", "4=200"}, -1, 0, 1.6},
+      {"no header, budget of 0.4 s", {"--silent-at", "3"}, 400, kSocketFailed, 2},
+      {"block cut, budget of 0.4 s", {"--cut-block", "4=stall"}, 400, kSocketFailed, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(data_.path(), c.options);
+    connectTo(server);
+    std::int32_t status = -1;
+    OpenRemHost(kHost, status);
+    ASSERT_EQ(status, 0);
+    remotdb.timeoutMs = c.budgetMs < 0 ? 500 : kPatientMs;
+    remotdb.minBytesPerSecond = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    if (c.budgetMs >= 0) remotdb.budgetEnd = start + std::chrono::milliseconds(c.budgetMs);
+    std::vector<float> values(kSampleFields * kSampleRecords);
+    RdfcRemDB("SHOT", 5, 20130114, "SYNOPMAK", 6, values, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_LT(secondsSince(start), c.atMostSeconds);
+    if (status == 0) {
+      EXPECT_EQ(values, testing::sampleValues());
+    }
+  }
+}
+
+// A listener whose queue is full drops further connection requests, as a host
+// behind a silent firewall does; the system would retry them for two minutes.
+TEST_F(ServerTest, ConnectEndsAtTheTimeoutWhenRequestsAreDropped) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  for (const bool budget : {false, true}) {
+    SCOPED_TRACE(budget ? "budget of 0.3 s" : "timeout of 0.3 s");
+    closeClient();
+    remotdb.port = ntohs(address.sin_port);
+    remotdb.timeoutMs = budget ? kPatientMs : kShortMs;
+    const auto start = std::chrono::steady_clock::now();
+    if (budget) remotdb.budgetEnd = start + std::chrono::milliseconds(kShortMs);
+    std::int32_t status = -1;
+    OpenRemHost(kHost, status);
+    EXPECT_EQ(status, kConnectFailed);
+    EXPECT_LT(secondsSince(start), 2.0);
+  }
+  ::close(filler);
+  ::close(listener);
 }
 
 TEST_F(ServerTest, RefusedReadsLeaveTheConnectionInStep) {

@@ -1,7 +1,8 @@
 // db2baru against a misbehaving substitute server and a model input file it
 // cannot finish writing. Every misbehaviour ends the run with one clear line
 // and a non-zero status, or costs only the terms it touched; the old model
-// input is replaced only by a complete new one, and no ".tmp" is left.
+// input is replaced only by a complete new one (with at least one term read),
+// and no ".tmp" is left.
 // (The loader's own end-to-end tests cover refusals, bad and cut blocks,
 // a closed connection during a term, a start answer that is no number and a
 // wrong echo of a declaration request; this adds the rest of the server's
@@ -27,6 +28,8 @@ using common::testing::TempDir;
 using common::testing::writeFile;
 
 const std::string kTestData = db2baru::testing::fixtureFolder();
+const std::string kNoTermRead =
+    "Error. Msg: No term could be read: the model input file is not written";
 
 // Databases on the server: SHOT (calendar-date form), SYNP (field form, the
 // same reports in tenths) and EMPT (files without a single term).
@@ -51,11 +54,11 @@ class LoaderAgainstServer : public ::testing::Test {
     return faults::run(DB2BARU_PROGRAM, {}, work_.path(), limits);
   }
 
-  // The model input of a run in which every term is missing.
-  std::string allTermsMissing() {
-    remdb::testing::TestServer server(data_.path());
-    EXPECT_EQ(run(server.port(), "EMPT").status, 0);
-    return readFile(work_.file("baru.in"));
+  // The model input of a run against a server with these misbehaviours.
+  std::string modelInputWith(const std::vector<std::string>& misbehaviour) {
+    remdb::testing::TestServer server(data_.path(), misbehaviour);
+    EXPECT_EQ(run(server.port(), "SHOT").status, 0);
+    return modelInput();
   }
 
   std::string modelInput() const { return readFile(work_.file("baru.in")); }
@@ -67,13 +70,13 @@ class LoaderAgainstServer : public ::testing::Test {
     std::string fileOrLastLine;  // the model input, or the beginning of the last line
   };
 
-  void check(const Case& c) {
+  void check(const Case& c, const Limits& limits = {}) {
     std::string name;
     for (const std::string& word : c.misbehaviour) name += word + " ";
     SCOPED_TRACE(name + c.dbName);
     remdb::testing::TestServer server(data_.path(), c.misbehaviour);
     ASSERT_NE(server.port(), 0);
-    const Outcome outcome = run(server.port(), c.dbName);
+    const Outcome outcome = run(server.port(), c.dbName, limits);
     EXPECT_EQ(outcome.status, c.status) << outcome.output;
     EXPECT_FALSE(fileExists(work_.file("baru.in.tmp")));
     if (c.status == 0) {
@@ -93,8 +96,6 @@ class LoaderAgainstServer : public ::testing::Test {
 TEST_F(LoaderAgainstServer, MisbehaviourCostsTheTermOrEndsTheRunWithOneLine) {
   const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
   const std::string withoutTerm9 = readFile(kTestData + "/expected_20130115_06_without_term9.txt");
-  const std::string noTerms = allTermsMissing();
-  ASSERT_NE(noTerms, withoutTerm9);
   const Case kCases[] = {
       // During a term: the term is missing, the run goes on.
       {{"--header", "4/9=abcdefghijkl"}, "SHOT", 0, withoutTerm9},
@@ -107,11 +108,13 @@ TEST_F(LoaderAgainstServer, MisbehaviourCostsTheTermOrEndsTheRunWithOneLine) {
       {{"--bad-values", "7/9"}, "SYNP", 0, withoutTerm9},
       {{"--refuse", "7/9=4"}, "SYNP", 0, withoutTerm9},
       // Declarations the client cuts to what it keeps, or that leave the
-      // file blocks without a record count (field form): no term is usable.
+      // file blocks without a record count (field form): no term is usable,
+      // and a day without a single term keeps the old model input.
       {{"--declaration-words", "1000"}, "SYNP", 0, complete},
       {{"--declaration-words", "30"}, "SHOT", 0, complete},
-      {{"--declaration-words", "30"}, "SYNP", 0, noTerms},
-      {{"--scale-word", "12"}, "SYNP", 0, noTerms},
+      {{"--declaration-words", "30"}, "SYNP", 8, kNoTermRead},
+      {{"--scale-word", "12"}, "SYNP", 8, kNoTermRead},
+      {{}, "EMPT", 8, kNoTermRead},
       // Before the terms: the run ends with the kind of the step.
       {{"--start-answer", " 12"}, "SHOT", 4, "Host open error. Msg: 127.0.0.1 Code = 12"},
       {{"--start-answer", " -3"}, "SHOT", 4, "Host open error. Msg: 127.0.0.1 Code = 110"},
@@ -126,13 +129,25 @@ TEST_F(LoaderAgainstServer, MisbehaviourCostsTheTermOrEndsTheRunWithOneLine) {
   for (const Case& c : kCases) check(c);
 }
 
-// A server that falls silent holds the run for the client's timeout, and no
-// longer.
+// A server that falls silent in term 8 holds the run for the client's
+// timeout, and no longer; the connection is opened again for term 9.
 TEST_F(LoaderAgainstServer, SilentServerCostsTheTermAfterTheTimeout) {
-  check({{"--cut-block", "4/9=stall"},
-         "SHOT",
-         0,
-         readFile(kTestData + "/expected_20130115_06_without_term9.txt")});
+  const std::string withoutTerm8 = modelInputWith({"--refuse", "4/8=4"});
+  check({{"--cut-block", "4/8=stall", "--faulty-connections", "1"}, "SHOT", 0, withoutTerm8});
+}
+
+// Declarations that claim 3e7 records (a gigabyte of values per term, more
+// than the memory limit of 512 MiB allows) cost only what the server sends: a
+// file declaration that claims them is harmless; a block whose own declaration
+// claims them is refused, and without a single term the old input stays.
+TEST_F(LoaderAgainstServer, LyingDeclarationsCostNoMemory) {
+  const std::string complete = readFile(kTestData + "/expected_20130115_06.txt");
+  const Case kCases[] = {
+      {{"--claim-records", "2=30000000"}, "SHOT", 0, complete},
+      {{"--claim-records", "3=30000000"}, "SYNP", 0, complete},
+      {{"--claim-records", "4=30000000"}, "SHOT", 8, kNoTermRead},
+  };
+  for (const Case& c : kCases) check(c, Limits::memory(std::uint64_t{512} << 20));
 }
 
 TEST_F(LoaderAgainstServer, SilentServerDuringTheDeclarationsEndsTheRun) {

@@ -21,6 +21,11 @@ const char* const kUsage =
     "  --close-at N           close the connection at the N-th message, unanswered\n"
     "  --declaration-words N  send declarations of N words (default 40)\n"
     "  --scale-word K         send word 31 = K and word 28 = 5 in every declaration\n"
+    "  --extra-block T[/K]    after the block, send its header and block once more, unasked\n"
+    "  --trickle T[/K]=US     send the block byte by byte, US microseconds apart\n"
+    "  --claim-records T[/K]=N  the declaration of the request claims N records\n"
+    "  --faulty-connections N misbehave on the first N connections only\n"
+    "  --max-connections N    close every connection after the N-th unanswered\n"
     "T is a request type (1 open, 2/3 declaration, 4/7 file), K its occurrence on the\n"
     "connection (every one when omitted); messages are counted from 1 = start of work.\n";
 
@@ -86,6 +91,24 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
                    : name == "--lendef-past" ? options.lenDefPast
                                               : options.lenPolePast;
       list.push_back(where);
+    } else if (name == "--extra-block") {
+      if (!parseSelector(value, where)) return bad;
+      options.extraBlocks.push_back(where);
+    } else if (name == "--trickle") {
+      int delayUs = 0;
+      if (!splitFault(value, where, rest) || !toInteger(rest, delayUs) || delayUs < 0) return bad;
+      options.trickles.push_back({where, delayUs});
+    } else if (name == "--claim-records") {
+      std::int64_t records = 0;
+      if (!splitFault(value, where, rest) || !toInteger(rest, records) || records < 0 ||
+          records > 999999999) {
+        return bad;
+      }
+      options.claims.push_back({where, records});
+    } else if (name == "--faulty-connections" || name == "--max-connections") {
+      int count = 0;
+      if (!toInteger(value, count) || count < 1) return bad;
+      (name == "--faulty-connections" ? options.faultyConnections : options.maxConnections) = count;
     } else if (name == "--silent-at" || name == "--close-at") {
       int number = 0;
       if (!toInteger(value, number) || number < 1) return bad;
@@ -105,6 +128,13 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
   }
   if (options.dataDir.empty()) return "--data DIR is required";
   return "";
+}
+
+Options wellBehaved(const Options& options) {
+  Options plain;
+  plain.dataDir = options.dataDir;
+  plain.port = options.port;
+  return plain;
 }
 
 }  // namespace obsserver

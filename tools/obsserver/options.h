@@ -31,20 +31,29 @@ struct Options {
   std::string dataDir;
   int port = 0;
   int pieceDelayUs = -1;  // at least 0: every answer is sent byte by byte, this far apart
-  std::optional<std::string> startAnswer;        // instead of the code for the start of work
-  std::vector<Fault<std::string>> echoes;        // instead of the echo of a request type
-  std::vector<Fault<int>> refusals;              // return code for a request
-  std::vector<Fault<std::string>> headers;       // text instead of header and block
-  std::vector<Fault<std::int64_t>> lengths;      // announced length, no block
-  std::vector<Fault<CutMode>> cuts;              // half a block, then close or silence
-  std::vector<RequestSelector> badValues;        // values length contradicts the declaration
-  std::vector<RequestSelector> lenDefPast;       // LenDef points past the block
-  std::vector<RequestSelector> lenPolePast;      // LenPole points past the block
+  std::optional<std::string> startAnswer;    // instead of the code for the start of work
+  std::vector<Fault<std::string>> echoes;    // instead of the echo of a request type
+  std::vector<Fault<int>> refusals;          // return code for a request
+  std::vector<Fault<std::string>> headers;   // text instead of header and block
+  std::vector<Fault<std::int64_t>> lengths;  // announced length, no block
+  std::vector<Fault<CutMode>> cuts;          // half a block, then close or silence
+  std::vector<RequestSelector> badValues;    // values length contradicts the declaration
+  std::vector<RequestSelector> lenDefPast;   // LenDef points past the block
+  std::vector<RequestSelector> lenPolePast;  // LenPole points past the block
+  std::vector<RequestSelector> extraBlocks;  // header and block sent twice, unasked
+  std::vector<Fault<int>> trickles;          // block sent byte by byte, this many us apart
+  std::vector<Fault<std::int64_t>> claims;   // records the declaration claims
   int silentAt = 0;  // message number (1 = start of work) left unanswered, connection kept
   int closeAt = 0;   // message number after which the connection is closed unanswered
   int declarationWords = 40;
   std::optional<int> scaleWord;  // word 31 sent in every declaration, with word 28 = 5
+  int faultyConnections = 0;     // above 0: later connections are served without faults
+  int maxConnections = 0;        // above 0: later connections are closed unanswered
 };
+
+// The options without any misbehaviour: how connections after the faulty ones
+// are served.
+Options wellBehaved(const Options& options);
 
 template <typename T>
 const T* findFault(const std::vector<Fault<T>>& faults, std::int32_t type,

@@ -250,8 +250,22 @@ class Session {
     return Outcome::kContinue;
   }
 
-  Outcome send(std::string_view text) {
-    const bool pieces = options_.pieceDelayUs >= 0;
+  // Waits delayUs microseconds; returns early when the client has gone or a
+  // stop signal arrives.
+  Outcome pause(long delayUs) {
+    pollfd entry{fd_, POLLRDHUP, 0};  // only the client's leaving ends the wait early
+    const timespec limit{delayUs / 1000000, (delayUs % 1000000) * 1000L};
+    if (stopRequested) return Outcome::kStop;
+    const int n = ::ppoll(&entry, 1, &limit, &waitMask);
+    if (stopRequested) return Outcome::kStop;
+    return n > 0 ? Outcome::kClose : Outcome::kContinue;
+  }
+
+  Outcome send(std::string_view text) { return send(text, options_.pieceDelayUs); }
+
+  // Sends text; with pieceDelayUs at least 0 byte by byte, this far apart.
+  Outcome send(std::string_view text, long pieceDelayUs) {
+    const bool pieces = pieceDelayUs >= 0;
     std::size_t sent = 0;
     while (sent < text.size()) {
       switch (waitFd(fd_, POLLOUT, -1)) {
@@ -265,9 +279,8 @@ class Session {
       if (n <= 0) return Outcome::kClose;
       sent += static_cast<std::size_t>(n);
       if (pieces && sent < text.size()) {
-        const long delayUs = options_.pieceDelayUs;
-        const timespec pause{delayUs / 1000000, (delayUs % 1000000) * 1000L};
-        ::nanosleep(&pause, nullptr);
+        const Outcome paused = pause(pieceDelayUs);
+        if (paused != Outcome::kContinue) return paused;
       }
     }
     return Outcome::kContinue;
@@ -332,7 +345,7 @@ class Session {
     return kAccepted;
   }
 
-  std::string declarationText(const DataFile& file, std::int32_t records) const {
+  std::string declarationText(const DataFile& file, std::int64_t records) const {
     std::vector<long long> words(static_cast<std::size_t>(options_.declarationWords), 0);
     const auto set = [&](std::size_t number, long long value) {
       if (number <= words.size()) words[number - 1] = value;
@@ -359,7 +372,10 @@ class Session {
     const bool lenDefPast = anyMatches(options_.lenDefPast, type, occurrence);
     // Both faults declare one record more than is sent; one of them also
     // announces the values of that record.
-    const std::int32_t declared = badValues || lenPolePast ? term.records + 1 : term.records;
+    const std::int64_t* claimed = findFault(options_.claims, type, occurrence);
+    const std::int64_t declared = claimed != nullptr         ? *claimed
+                                  : badValues || lenPolePast ? term.records + 1
+                                                             : term.records;
     const std::string declaration = declarationText(file, declared);
     std::string values;
     for (const std::int64_t value : term.values) values += format("%10lld", value);
@@ -372,6 +388,14 @@ class Session {
 
   Outcome sendBlock(int type, int occurrence, const std::string& block) {
     const std::string announced = header(kAccepted, static_cast<long long>(block.size()));
+    if (const int* delayUs = findFault(options_.trickles, type, occurrence)) {
+      const Outcome outcome = send(announced);
+      return outcome == Outcome::kContinue ? send(block, *delayUs) : outcome;
+    }
+    if (anyMatches(options_.extraBlocks, type, occurrence)) {
+      // In one piece with the block, so the client finds it waiting at once.
+      return send(announced + block + announced + block);
+    }
     const CutMode* cut = findFault(options_.cuts, type, occurrence);
     if (cut == nullptr) return send(announced + block);
     const Outcome outcome = send(announced + block.substr(0, block.size() / 2));
@@ -401,7 +425,9 @@ class Session {
       case 3: {
         const int code = load(request, file);
         if (code != kAccepted) return send(header(code, 0));
-        return sendBlock(type, occurrence, declarationText(*file, file->maxRecords()));
+        const std::int64_t* claimed = findFault(options_.claims, type, occurrence);
+        return sendBlock(type, occurrence,
+                         declarationText(*file, claimed ? *claimed : file->maxRecords()));
       }
       case 4:
       case 7: {
@@ -451,14 +477,26 @@ int runServer(const Options& options) {
   std::fflush(stdout);
 
   DataCache cache;
+  const Options plain = wellBehaved(options);
+  int connections = 0;
   for (;;) {
     const Ready ready = waitFd(listener, POLLIN, -1);
     if (ready == Ready::kStop) break;
     if (ready != Ready::kYes) continue;
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    if (options.pieceDelayUs >= 0) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    const Outcome outcome = Session(fd, options, cache).run();
+    ++connections;
+    if (options.maxConnections > 0 && connections > options.maxConnections) {
+      ::close(fd);
+      continue;
+    }
+    const bool faulty = options.faultyConnections == 0 || connections <= options.faultyConnections;
+    const Options& used = faulty ? options : plain;
+    // Answers in pieces must leave one by one, not gathered by the system.
+    if (used.pieceDelayUs >= 0 || !used.trickles.empty()) {
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    const Outcome outcome = Session(fd, used, cache).run();
     ::close(fd);
     if (outcome == Outcome::kStop) break;
   }
