@@ -1,12 +1,16 @@
 // Runs the program itself: exit status, standard output and error, files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/testing/test_support.h"
@@ -28,8 +32,11 @@ struct Outcome {
   std::string err;
 };
 
-// Runs argv (argv[0] is the program) with stdout and stderr sent to files in dir.
-Outcome runProgram(const TempDir& dir, const std::vector<std::string>& argv) {
+// Runs argv (argv[0] is the program) with stdout and stderr sent to files in dir. A program
+// still running at the deadline is killed (status -1), so a run that would wait for ever fails
+// the test instead of holding it.
+Outcome runProgram(const TempDir& dir, const std::vector<std::string>& argv,
+                   std::chrono::seconds deadline = std::chrono::seconds(120)) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
@@ -44,7 +51,15 @@ Outcome runProgram(const TempDir& dir, const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return Outcome{-2, "", ""};
   int status = 0;
-  waitpid(pid, &status, 0);
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")),
                  readFile(dir.file("stderr"))};
 }
@@ -116,6 +131,42 @@ TEST(MeshfillBinaryTest, EveryCodeEndsWithItsLine) {
   EXPECT_EQ(readFile(dst), "1.000000\n1.000000\n4.000000\n");
 }
 
+// A FIFO as the source or the grid file is refused at once, though no process ever writes
+// into it: an open that waited for a writer would hold the run for ever. The grid's outcome is
+// told where the run comes to the grid.
+TEST(MeshfillBinaryTest, FifoInputsAreRefusedWithoutWaiting) {
+  TempDir dir;
+  writeFile(dir.file("src"), "0\n0\n1\n4\n0\n5\n0\n4\n9\n");
+  writeFile(dir.file("grid"), "1\n1\n1\n1\n");
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* end;
+  };
+  const std::string src = dir.file("src"), grid = dir.file("grid"), fifo = dir.file("fifo");
+  const Case kCases[] = {
+      {{fifo, grid, dir.file("dst"), "1"},
+       3,
+       "   Source file reading...\n"
+       "   Error: source file can`t open! Program terminated.\n"},
+      {{src, fifo, dir.file("dst"), "1"},
+       5,
+       "   Triangulation complete...\n"
+       "   Grid file opening...\n"
+       "   Error: grid file can`t open! Program terminated.\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.status);
+    std::vector<std::string> argv = {MESHFILL_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Outcome outcome = runProgram(dir, argv, std::chrono::seconds(10));
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
+    EXPECT_FALSE(fileExists(dir.file("dst")));
+  }
+}
+
 TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
   TempDir dir;
   std::vector<Node> points = testing::randomPoints(500, 77);
@@ -153,16 +204,35 @@ TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
             MESHFILL_BINARY, dir.file("src"), dir.file("grid"), dir.file("dst"), eps});
 }
 
-TEST(MeshfillBinaryTest, RunningOutOfMemoryEndsWithAMessage) {
+// Under an address space of 300 MB: an eps that no machine's memory could refine to is
+// refused before the first split (without the check the run splits until the memory is gone);
+// one that passes the check but needs more than the limit (about a gigabyte; the check lets
+// through what the machine's memory holds) runs out of memory and says so.
+TEST(MeshfillBinaryTest, EpsBeyondTheMemoryIsRefusedAndMemoryRunningOutEndsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
-  TempDir dir;
-  // An accuracy of 1e-6 on edges of 1000 asks for far more triangles than 300 MB hold.
-  const Outcome outcome = runUnderAddressLimit(dir, 300000, "1e-6");
-  EXPECT_EQ(outcome.status, 9);
-  EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n")) << outcome.out;
-  EXPECT_FALSE(fileExists(dir.file("dst")));
+  struct Case {
+    const char* eps;
+    int status;
+    const char* end;
+  };
+  const Case kCases[] = {
+      {"1e-6", 2,
+       "   Triangulation increase of detail...\n"
+       "   Error: incorrectly set eps! Program terminated.\n"},
+      {"0.5", 9,
+       "   Triangulation increase of detail...\n"
+       "   Unspecified error. Program terminated.\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.eps);
+    TempDir dir;
+    const Outcome outcome = runUnderAddressLimit(dir, 300000, c.eps);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
+    EXPECT_FALSE(fileExists(dir.file("dst")));
+  }
 #endif
 }
 

@@ -1,6 +1,8 @@
 #include "meshfill/run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,8 +24,10 @@
 #include <vector>
 
 #include "common/large_block.h"
+#include "meshfill/destination_file.h"
 #include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
+#include "meshfill/refinement_budget.h"
 #include "meshfill/triangulation.h"
 #include "meshfill/walk_ahead.h"
 
@@ -65,17 +69,24 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file for reading; a directory counts as a file that cannot be opened.
+// Opens a regular file for reading; anything else (a directory, a FIFO, a device) counts as a
+// file that cannot be opened. The open does not wait: a FIFO without a writer, or a device that
+// waits for a line, would otherwise hold the run at the open for ever.
 File openForReading(const char* path) {
-  File file(std::fopen(path, "r"));
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat status;
-  if (file != nullptr && fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode)) {
-    file.reset();
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
   }
+  File file(::fdopen(fd, "r"));
+  if (file == nullptr) ::close(fd);
   return file;
 }
 
-// The size of an open file; 0 when it has none, like a pipe.
+// The size of an open file; 0 when it cannot be told.
 std::uint64_t fileSize(std::FILE* file) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
@@ -348,31 +359,31 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
 
 int writeDestination(const char* path, const std::vector<Node>& grid) {
   say("   Destination file opening...");
-  std::FILE* file = std::fopen(path, "w");
-  if (file == nullptr) return kDestinationOpenError;
+  DestinationFile file;
+  if (!file.open(path)) return kDestinationOpenError;
   say("   Saving result...");
   // The text goes out in blocks of this size or a little more, with no string per value.
   constexpr std::size_t kBlockSize = 1 << 16;
   std::vector<char> block(kBlockSize + 3 * (kMaxFixedLength + 1));
   char* const blockStart = block.data();
   char* out = blockStart;
-  bool failed = false;
   auto flushBlock = [&] {
-    const std::size_t size = static_cast<std::size_t>(out - blockStart);
-    if (size > 0 && std::fwrite(blockStart, 1, size, file) != size) failed = true;
+    const bool written = file.write(blockStart, static_cast<std::size_t>(out - blockStart));
     out = blockStart;
+    return written;
   };
   for (const Node& node : grid) {
     for (const double value : {node.x, node.y, node.z}) {
       out = appendFixed(out, value);
       *out++ = '\n';
     }
-    if (static_cast<std::size_t>(out - blockStart) >= kBlockSize) flushBlock();
+    // A failed write ends the run; the file removes its temporary.
+    if (static_cast<std::size_t>(out - blockStart) >= kBlockSize && !flushBlock()) {
+      return kDestinationWriteError;
+    }
   }
-  flushBlock();
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) failed = true;
-  if (std::fclose(file) != 0) failed = true;
-  return failed ? kDestinationWriteError : kCompleted;
+  if (!flushBlock() || !file.commit()) return kDestinationWriteError;
+  return kCompleted;
 }
 
 int runSteps(const char* srcFileName, const char* gridFileName, const char* dstFileName,
@@ -424,6 +435,9 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   if (triangleMapper.joinable()) triangleMapper.join();
   clock.stage("build");
   say("   Triangulation increase of detail...");
+  // An eps that asks for more triangles than the memory can hold would run until the memory is
+  // gone, or the system kills the run: it is refused before the first split.
+  if (!refinementFits(triangulation, *eps, refinementBudget())) return kBadEps;
   triangulation.increaseOfDetail(*eps);
   clock.stage("refine");
   say("   Triangulation complete...");

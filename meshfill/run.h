@@ -20,13 +20,26 @@ enum : int {
   kGridCorrupt = 6,
   kDestinationOpenError = 7,
   kDestinationWriteError = 8,
-  kOutOfMemory = 9,  // memory ran out (an eps far below the spacing of the points)
+  kOutOfMemory = 9,  // memory ran out
 };
 
 // Runs the whole sequence, printing its progress lines to std::cout, and returns one of the
-// codes above. eps must begin with a positive finite number (the rest of the text is
-// ignored), or the run ends with kBadEps before any file is opened. The destination file is
-// created only once the interpolation is done.
+// codes above.
+//
+// eps must begin with a positive finite number (the rest of the text is ignored), or the run
+// ends with kBadEps before any file is opened. An eps so small for the extent of the points
+// that the refinement is expected to need more triangles than the machine's memory holds
+// (refinementFits, with the budget and the estimate of refinement_budget.h) also ends with
+// kBadEps, after the line "   Triangulation increase of detail..." and before any edge is
+// split. Memory running out all the same gives kOutOfMemory.
+//
+// The source and the grid file must be regular files: anything else (a FIFO, a device, a
+// directory) is refused at the open, which never waits, with kSourceOpenError or
+// kGridOpenError.
+//
+// The destination file is created only once the interpolation is done, and replaces an
+// earlier one only when it is complete (DestinationFile): a failed write gives
+// kDestinationWriteError and leaves the earlier file as it was.
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps);
 

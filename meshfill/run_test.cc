@@ -2,18 +2,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "common/testing/test_support.h"
@@ -264,6 +262,43 @@ TEST_F(ProcessTest, BadEpsEndsBeforeAnyFileIsOpened) {
   }
 }
 
+// An eps whose refinement could never fit in memory is refused at once, before the first split;
+// without the check such a run takes all the memory there is. Where the refinement would split
+// nothing the same eps runs.
+TEST_F(ProcessTest, EpsTooFineForTheMemoryIsRefusedBeforeTheRefinement) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* eps;
+    int code;
+  };
+  const Case kCases[] = {
+      {"a triangle of legs 1e6, eps 1e-3", "0\n0\n1\n1e6\n0\n2\n0\n1e6\n3\n", "1e-3", kBadEps},
+      {"a triangle of legs 1e308, eps 1e-300", "-5e307\n0\n1\n5e307\n0\n2\n0\n1e308\n3\n", "1e-300",
+       kBadEps},
+      {"a triangle of legs 1, eps the smallest double", "0\n0\n1\n1\n0\n2\n0\n1\n3\n", "4.9e-324",
+       kBadEps},
+      {"a sliver 1e6 long, eps 1e-3: nothing to split", "0\n0\n1\n1e6\n0\n2\n5e5\n1\n3\n", "1e-3",
+       kCompleted},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::remove(dir.file("dst").c_str());
+    const Result result = run(c.source, "1\n1\n0\n0\n", c.eps);
+    EXPECT_EQ(result.code, c.code);
+    if (c.code == kBadEps) {
+      EXPECT_EQ(result.out, header(c.eps) +
+                                "   Source file reading...\n"
+                                "   It content 3 points.\n"
+                                "   Triangulation build...\n"
+                                "   Triangulation increase of detail...\n");
+      EXPECT_FALSE(fileExists(dir.file("dst")));
+    } else {
+      EXPECT_EQ(readFile(dir.file("dst")), "0.000000\n0.000000\n1.000000\n");
+    }
+  }
+}
+
 TEST_F(ProcessTest, EpsIsReadFromTheStartOfTheArgument) {
   const Result result = run("0\n0\n1\n0.1\n0\n2\n0\n0.1\n3\n", kGrid, "0.01abc");
   EXPECT_EQ(result.code, kCompleted);
@@ -300,9 +335,39 @@ TEST_F(ProcessTest, SourceFileFailures) {
   }
 }
 
-TEST_F(ProcessTest, SourceDirectoryCannotBeOpened) {
-  ASSERT_EQ(::mkdir(dir.file("src").c_str(), 0700), 0);
-  EXPECT_EQ(run(nullptr, kGrid).code, kSourceOpenError);
+// Only a regular file is read: a directory, or a device that gives no end (/dev/zero) or
+// nothing (/dev/null), cannot be opened. A grid that cannot be opened is told where the run
+// comes to the grid, although it is opened beside the build. (FIFOs, whose open would wait
+// for a writer, are run through the program itself, with a deadline.)
+TEST_F(ProcessTest, InputsThatAreNoRegularFilesCannotBeOpened) {
+  struct Case {
+    const char* name;
+    const char* file;    // "src" or "grid"
+    const char* target;  // a device it links to; null: a directory
+    int code;
+  };
+  const Case kCases[] = {
+      {"source: a directory", "src", nullptr, kSourceOpenError},
+      {"source: /dev/null", "src", "/dev/null", kSourceOpenError},
+      {"source: /dev/zero", "src", "/dev/zero", kSourceOpenError},
+      {"grid: a directory", "grid", nullptr, kGridOpenError},
+      {"grid: /dev/zero", "grid", "/dev/zero", kGridOpenError},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.file("src"));
+    std::filesystem::remove_all(dir.file("grid"));
+    const std::string path = dir.file(c.file);
+    ASSERT_EQ(c.target != nullptr ? ::symlink(c.target, path.c_str()) : ::mkdir(path.c_str(), 0700),
+              0);
+    const bool source = c.code == kSourceOpenError;
+    const Result result = source ? run(nullptr, kGrid) : run(kTriangleSource, nullptr);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.out,
+              header() + "   Source file reading...\n" +
+                  (source ? "" : "   It content 3 points.\n" + std::string(kBuildLines)));
+    EXPECT_FALSE(fileExists(dir.file("dst")));
+  }
 }
 
 TEST_F(ProcessTest, PointListEndsAtTheFirstGroupWithoutANumber) {
@@ -409,58 +474,33 @@ TEST_F(ProcessTest, LineOverTheLongestMakesItsFileCorrupt) {
   }
 }
 
-// Writes a line of junk without end into a FIFO, stopping at 64 MiB so that a reader that does
-// not stop still ends, and counts what the FIFO took before its reader closed it.
-class EndlessFifo {
- public:
-  explicit EndlessFifo(std::string path) : path(std::move(path)) {
-    if (::mkfifo(this->path.c_str(), 0600) == 0) writer = std::thread([this] { feed(); });
-  }
-  ~EndlessFifo() {
-    if (writer.joinable()) writer.join();
-  }
-  EndlessFifo(const EndlessFifo&) = delete;
-  EndlessFifo& operator=(const EndlessFifo&) = delete;
+// The bytes this process has read through system calls so far; -1 where the system does not
+// tell.
+long long bytesReadSoFar() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long long bytes = -1;
+  if (std::fscanf(io, "rchar: %lld", &bytes) != 1) bytes = -1;
+  std::fclose(io);
+  return bytes;
+}
 
-  bool made() const { return writer.joinable(); }
-
-  // Waits for the writer to stop.
-  std::size_t written() {
-    writer.join();
-    return count;
-  }
-
- private:
-  void feed() {
-    // A write after the reader closed the FIFO then fails with EPIPE instead of ending the tests.
-    sigset_t brokenPipe;
-    sigemptyset(&brokenPipe);
-    sigaddset(&brokenPipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
-    const int fd = ::open(path.c_str(), O_WRONLY);
-    if (fd < 0) return;
-    const std::string junk(std::size_t{1} << 16, 'x');
-    while (count < (std::size_t{64} << 20)) {
-      const ssize_t n = ::write(fd, junk.data(), junk.size());
-      if (n <= 0) break;
-      count += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-  }
-
-  std::string path;
-  std::size_t count = 0;
-  std::thread writer;
-};
-
+// A first line without end in a regular file: a sparse file of up to a terabyte of NULs, which
+// takes no room on the disk. A reader without a bound takes all of it, for an hour or more.
 TEST_F(ProcessTest, EndlessFirstLineEndsTheRunAfterAboutTheLongestLine) {
-  EndlessFifo source(dir.file("src"));
-  ASSERT_TRUE(source.made());
+  const int fd = ::open(dir.file("src").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  off_t size = off_t{1} << 40;
+  while (::ftruncate(fd, size) != 0 && size > (off_t{1} << 32)) size /= 2;
+  ::close(fd);
   const std::string grid = kGrid;
+  const long long before = bytesReadSoFar();
   EXPECT_EQ(runTexts(nullptr, &grid).code, kSourceCorrupt);
-  // What the run read, what its stdio buffer took ahead and what the FIFO itself holds: a
-  // fraction of a MiB, where a reader without a bound takes all that is offered.
-  EXPECT_LT(source.written(), std::size_t{1} << 20);
+  const long long after = bytesReadSoFar();
+  // What the run read and what its stdio buffer took ahead: a fraction of a MiB.
+  if (before >= 0 && after >= 0) {
+    EXPECT_LT(after - before, 1 << 20);
+  }
 }
 
 TEST_F(ProcessTest, EmptyGridsGiveAnEmptyDestination) {
@@ -504,6 +544,74 @@ TEST_F(ProcessTest, DestinationFailures) {
     const Result result = run(kTriangleSource, kGrid, "100", "/dev/full");
     EXPECT_EQ(result.code, kDestinationWriteError);
     EXPECT_TRUE(result.out.ends_with("   Saving result...\n"));
+  }
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t permissionsOf(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// The result is written beside the destination and renamed over it: an earlier result keeps
+// its permissions, a temporary that a killed run left under the name this run would take is
+// neither used nor removed, and nothing else is left behind.
+TEST_F(ProcessTest, DestinationIsReplacedByTheCompleteResult) {
+  writeFile(dir.file("dst"), "an earlier result\n");
+  ASSERT_EQ(::chmod(dir.file("dst").c_str(), 0640), 0);
+  const std::string leftover = "dst.tmp." + std::to_string(::getpid());
+  writeFile(dir.file(leftover), "left by a killed run\n");
+  EXPECT_EQ(run(kTriangleSource, kGrid).code, kCompleted);
+  EXPECT_EQ(readFile(dir.file("dst")), kGridValues);
+  EXPECT_EQ(permissionsOf(dir.file("dst")), 0640u);
+  EXPECT_EQ(readFile(dir.file(leftover)), "left by a killed run\n");
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dst", leftover, "grid", "src"}));
+}
+
+// A destination that is no regular file is written in place, as it always was: a device, and
+// a symbolic link, whose target gets the result while the link stays.
+TEST_F(ProcessTest, DestinationThatIsNoRegularFileIsWrittenInPlace) {
+  EXPECT_EQ(run(kTriangleSource, kGrid, "100", "/dev/null").code, kCompleted);
+  writeFile(dir.file("target"), "an earlier result\n");
+  ASSERT_EQ(::symlink("target", dir.file("dst").c_str()), 0);
+  EXPECT_EQ(run(kTriangleSource, kGrid).code, kCompleted);
+  EXPECT_EQ(readFile(dir.file("target")), kGridValues);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("dst")));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dst", "grid", "src", "target"}));
+}
+
+TEST_F(ProcessTest, DestinationKeepsItsProtection) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  const std::string dst = dir.file("dst");
+  {
+    SCOPED_TRACE("a destination that may not be written is not replaced");
+    writeFile(dst, "an earlier result\n");
+    ASSERT_EQ(::chmod(dst.c_str(), 0444), 0);
+    const Result result = run(kTriangleSource, kGrid);
+    EXPECT_EQ(result.code, kDestinationOpenError);
+    EXPECT_TRUE(result.out.ends_with("   Destination file opening...\n"));
+    EXPECT_EQ(readFile(dst), "an earlier result\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dst", "grid", "src"}));
+  }
+  {
+    SCOPED_TRACE("a folder that takes no new file: the destination is written in place");
+    ASSERT_EQ(::chmod(dst.c_str(), 0644), 0);
+    writeFile(dir.file("src"), kTriangleSource);
+    writeFile(dir.file("grid"), kGrid);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    const Result result = run(nullptr, nullptr);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+    EXPECT_EQ(result.code, kCompleted);
+    EXPECT_EQ(readFile(dst), kGridValues);
   }
 }
 
