@@ -231,10 +231,11 @@ void readGrid(const char* path, GridRead& read) {
   }
 }
 
-// Runs work on a thread of its own; where the system gives no thread, the returned one is not
-// joinable and the caller does the work itself or goes without it.
+// Runs work on a thread of its own; where the system gives no thread, or the run may start
+// none, the returned one is not joinable and the caller does the work itself or goes without it.
 template <typename Work>
-std::jthread threadIfAny(Work work) {
+std::jthread threadIfAny(bool allowed, Work work) {
+  if (!allowed) return std::jthread();
   try {
     return std::jthread(std::move(work));
   } catch (const std::system_error&) {
@@ -249,8 +250,13 @@ std::jthread threadIfAny(Work work) {
 // where its search starts, so the values are those of one thread doing all.
 class GridColumns {
  public:
-  GridColumns(Triangulation& triangulation, int dim1, std::int64_t dim2, std::vector<Node>& grid)
-      : triangulation(triangulation), dim1(dim1), dim2(dim2), grid(grid) {}
+  GridColumns(Triangulation& triangulation, int dim1, std::int64_t dim2, std::vector<Node>& grid,
+              bool helperThreads)
+      : triangulation(triangulation),
+        dim1(dim1),
+        dim2(dim2),
+        grid(grid),
+        helperThreads(helperThreads) {}
 
   // True, with the column, while some column is not yet taken by either end.
   bool takeFromFront(std::int64_t& column) {
@@ -262,7 +268,7 @@ class GridColumns {
   // Values the nodes of the columns from the last back that the front leaves; returns at once
   // if it does not get a thread.
   void startBack() {
-    back = threadIfAny([this] { valueFromBack(); });
+    back = threadIfAny(helperThreads, [this] { valueFromBack(); });
   }
 
   // Waits for the back, then values the nodes it left. Returns the first column that neither
@@ -317,6 +323,7 @@ class GridColumns {
   const int dim1;
   const std::int64_t dim2;
   std::vector<Node>& grid;
+  const bool helperThreads;
   std::atomic<std::int64_t> taken{0};  // columns taken by either end, and attempts past the last
   std::int64_t front = 0;              // the next column of the front
   std::vector<std::size_t> leftToFront;
@@ -324,7 +331,8 @@ class GridColumns {
   std::jthread back;
 };
 
-void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid) {
+void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid,
+                 bool helperThreads) {
   say("   Interpolation:");
   std::int64_t lastPrinted = 0;
   const auto progress = [&](std::int64_t c) {
@@ -340,7 +348,7 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   Triangle* columnStart = nullptr;
   const auto gridNode = [&](std::size_t j) -> const Node& { return grid[j]; };
   WalkAhead<decltype(gridNode), false> ahead(triangulation.cache, grid.size(), gridNode);
-  GridColumns columns(triangulation, dim1, dim2, grid);
+  GridColumns columns(triangulation, dim1, dim2, grid, helperThreads);
   columns.startBack();
   std::int64_t c = 0;
   while (columns.takeFromFront(c)) {
@@ -387,7 +395,7 @@ int writeDestination(const char* path, const std::vector<Node>& grid) {
 }
 
 int runSteps(const char* srcFileName, const char* gridFileName, const char* dstFileName,
-             const char* epsText) {
+             const char* epsText, const RunOptions& options) {
   say("meshfill starting. Parameters:");
   say(std::string("   Source file: ") + srcFileName);
   say(std::string("   Grid file: ") + gridFileName);
@@ -413,7 +421,8 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   // the grid, as if it were read only then.
   // Where no thread can be started, it is read then after all.
   GridRead gridRead;
-  std::jthread gridReader = threadIfAny([&] { readGrid(gridFileName, gridRead); });
+  std::jthread gridReader =
+      threadIfAny(options.helperThreads, [&] { readGrid(gridFileName, gridRead); });
 
   say("   Triangulation build...");
   // The build's steps one by one: the system zeroes each page of memory at its first write,
@@ -427,7 +436,7 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
     triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());
   } catch (const std::bad_alloc&) {
   }
-  std::jthread triangleMapper = threadIfAny([&] {
+  std::jthread triangleMapper = threadIfAny(options.helperThreads, [&] {
     for (const std::span<std::byte> memory : triangleMemory) common::populateAhead(memory);
   });
   (void)triangulation.addTrianglesByCover();
@@ -457,7 +466,7 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   std::vector<Node>& grid = gridRead.grid;
   clock.stage("read grid");
 
-  interpolate(triangulation, gridRead.dim1, gridRead.dim2, grid);
+  interpolate(triangulation, gridRead.dim1, gridRead.dim2, grid, options.helperThreads);
   clock.stage("interpolate");
   const int written = writeDestination(dstFileName, grid);
   clock.stage("write");
@@ -468,8 +477,13 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
 
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps) {
+  return process(srcFileName, gridFileName, dstFileName, eps, RunOptions{});
+}
+
+int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
+            const char* eps, const RunOptions& options) {
   try {
-    return runSteps(srcFileName, gridFileName, dstFileName, eps);
+    return runSteps(srcFileName, gridFileName, dstFileName, eps, options);
   } catch (const std::bad_alloc&) {
     return kOutOfMemory;
   }

@@ -43,6 +43,18 @@ enum : int {
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps);
 
+// How a run may use the machine. The program reads the grid, maps memory and values the grid's
+// back half on helper threads; a caller that makes many tiny runs in a row (a fuzz target) runs
+// them on its own thread alone, where starting threads would cost more than the runs. The
+// results are the same either way.
+struct RunOptions {
+  bool helperThreads = true;
+};
+
+// process with the given options.
+int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
+            const char* eps, const RunOptions& options);
+
 // The last line main prints for a code of process.
 std::string_view finalMessage(int code);
 

@@ -155,13 +155,13 @@ class ProcessTest : public ::testing::Test {
 
   // A null text leaves the file as it is.
   Result runTexts(const std::string* source, const std::string* grid, std::string eps = "100",
-                  std::string dst = "") {
+                  std::string dst = "", const RunOptions& options = RunOptions{}) {
     if (source != nullptr) writeFile(dir.file("src"), *source);
     if (grid != nullptr) writeFile(dir.file("grid"), *grid);
     if (dst.empty()) dst = dir.file("dst");
     ScopedStdout capture;
-    const int code =
-        process(dir.file("src").c_str(), dir.file("grid").c_str(), dst.c_str(), eps.c_str());
+    const int code = process(dir.file("src").c_str(), dir.file("grid").c_str(), dst.c_str(),
+                             eps.c_str(), options);
     return Result{code, capture.text()};
   }
 
@@ -243,12 +243,18 @@ TEST_F(ProcessTest, GridSharedOutBetweenTwoThreadsGetsTheValuesOfOneAndItsProgre
   for (int c = 1; c < kColumns; ++c) {
     progress += "   processed " + std::to_string(c * 100 / kColumns) + " % of points\n";
   }
-  const Result result = runTexts(&source, &grid, "1e9");
-  EXPECT_EQ(result.code, kCompleted);
-  EXPECT_NE(result.out.find("   Interpolation:\n" + progress + "   Destination file opening...\n"),
-            std::string::npos)
-      << result.out;
-  EXPECT_EQ(readFile(dir.file("dst")), values);
+  // The same with helper threads and on the run's thread alone.
+  for (const bool helperThreads : {true, false}) {
+    SCOPED_TRACE(helperThreads ? "helper threads" : "one thread");
+    const Result result =
+        runTexts(&source, &grid, "1e9", "", RunOptions{.helperThreads = helperThreads});
+    EXPECT_EQ(result.code, kCompleted);
+    EXPECT_NE(
+        result.out.find("   Interpolation:\n" + progress + "   Destination file opening...\n"),
+        std::string::npos)
+        << result.out;
+    EXPECT_EQ(readFile(dir.file("dst")), values);
+  }
 }
 
 TEST_F(ProcessTest, BadEpsEndsBeforeAnyFileIsOpened) {
