@@ -3,13 +3,16 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/large_block.h"
@@ -17,18 +20,25 @@
 
 namespace meshfill {
 
-// Append-only; elements live in fixed chunks of 65536, so appending never moves one and costs
-// one allocation per chunk, not per element. Chunks are large blocks: the triangles and nodes
-// are visited in random order. T must be trivially copyable and destructible.
+// Append-only; elements live in chunks that never move, so appending never moves one and costs
+// one allocation per chunk, not per element. The first 65536 elements lie in chunks of 4096,
+// 4096, 8192, 16384 and 32768, every later one in chunks of 65536: a small triangulation takes
+// small blocks (many short runs in a row pay for no megabytes they do not use), a large one
+// large blocks the system may back with huge pages, as the triangles and nodes are visited in
+// random order. T must be trivially copyable and destructible.
 template <typename T>
 class StableStore {
  public:
   std::size_t size() const { return count; }
   bool empty() const { return count == 0; }
 
-  T& operator[](std::size_t index) { return chunk(index >> kChunkBits)[index & kChunkMask]; }
+  T& operator[](std::size_t index) {
+    const std::size_t number = chunkOf(index);
+    return chunk(number)[index - chunkStart(number)];
+  }
   const T& operator[](std::size_t index) const {
-    return chunk(index >> kChunkBits)[index & kChunkMask];
+    const std::size_t number = chunkOf(index);
+    return chunk(number)[index - chunkStart(number)];
   }
 
   // The index of an element of this store, in O(log number of chunks).
@@ -39,9 +49,9 @@ class StableStore {
         [&](const T* e, const ChunkStart& chunk) { return before(e, chunk.first); });
     if (above == byAddress.begin()) return count;
     const ChunkStart& chunk = *(above - 1);
-    if (!before(element, chunk.first + kChunkSize)) return count;
+    if (!before(element, chunk.first + chunkSize(chunk.number))) return count;
     const std::size_t index =
-        (chunk.number << kChunkBits) + static_cast<std::size_t>(element - chunk.first);
+        chunkStart(chunk.number) + static_cast<std::size_t>(element - chunk.first);
     return index < count ? index : count;
   }
 
@@ -51,16 +61,18 @@ class StableStore {
   // chunks it got, when there is no memory.
   std::vector<std::span<std::byte>> reserve(std::size_t total) {
     std::vector<std::span<std::byte>> added;
-    while (blocks.size() * kChunkSize < total) {
+    while (chunkStart(blocks.size()) < total) {
       addChunk();
-      added.emplace_back(static_cast<std::byte*>(blocks.back().get()), sizeof(T) * kChunkSize);
+      const std::size_t number = blocks.size() - 1;
+      added.emplace_back(static_cast<std::byte*>(blocks.back().get()),
+                         sizeof(T) * chunkSize(number));
     }
     return added;
   }
 
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
-    if ((count >> kChunkBits) == blocks.size()) addChunk();
+    if (count == chunkStart(blocks.size())) addChunk();
     T& slot = (*this)[count];
     slot = value;
     ++count;
@@ -70,8 +82,21 @@ class StableStore {
  private:
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
   static constexpr std::size_t kChunkBits = 16;
-  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-  static constexpr std::size_t kChunkMask = kChunkSize - 1;
+  static constexpr std::size_t kFirstBits = 12;
+  // Chunks 0 to 4 hold the first 1 << kChunkBits elements; chunk 5 on, 1 << kChunkBits each.
+  static constexpr std::size_t kSmallChunks = kChunkBits - kFirstBits + 1;
+
+  static std::size_t chunkOf(std::size_t index) {
+    if (index >> kChunkBits) return kSmallChunks - 1 + (index >> kChunkBits);
+    return static_cast<std::size_t>(std::bit_width(index >> kFirstBits));
+  }
+  static std::size_t chunkStart(std::size_t number) {
+    if (number >= kSmallChunks) return (number - (kSmallChunks - 1)) << kChunkBits;
+    return number == 0 ? 0 : std::size_t{1} << (kFirstBits + number - 1);
+  }
+  static std::size_t chunkSize(std::size_t number) {
+    return chunkStart(number + 1) - chunkStart(number);
+  }
 
   struct ChunkStart {
     const T* first;
@@ -81,7 +106,15 @@ class StableStore {
   T* chunk(std::size_t number) const { return static_cast<T*>(blocks[number].get()); }
 
   void addChunk() {
-    blocks.push_back(common::allocateLargeBlock(sizeof(T) * kChunkSize));
+    const std::size_t bytes = sizeof(T) * chunkSize(blocks.size());
+    // The small first chunks come from the C library; the full ones are large blocks.
+    if (blocks.size() < kSmallChunks) {
+      common::LargeBlock block(std::malloc(bytes));
+      if (block == nullptr) throw std::bad_alloc();
+      blocks.push_back(std::move(block));
+    } else {
+      blocks.push_back(common::allocateLargeBlock(bytes));
+    }
     const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
     byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
                                       [](const ChunkStart& a, const ChunkStart& b) {
