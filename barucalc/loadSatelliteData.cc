@@ -25,6 +25,16 @@ int corrupted(int status) {
   return common::kNoError;
 }
 
+// A file the settings name and expect points from, but which cannot be opened, is most likely a
+// misspelt path or a delivery that failed: the run goes on without it, but says so.
+void warnNotOpened(const std::string& path, int status) {
+  if (path.empty() || satelliteDataCount <= 0) return;
+  std::cerr << "barucalc: WARNING: satellite file " << path
+            << (status == ENOENT ? " not found"
+                                 : " cannot be opened (" + common::statusText(status) + ")")
+            << ": no satellite data this term\n";
+}
+
 // The array gets room for as many points as the file can hold, so a count far beyond the file
 // costs no memory before the warning that follows; it starts empty and is filled point by point.
 int allocatePoints(common::InputFile& file) {
@@ -55,7 +65,10 @@ int loadSatelliteData() {
   if (common::errorCode == common::kNotRegularFile || common::errorCode == EISDIR) {
     return common::fail(common::kFileOpenError, common::errorCode, path);
   }
-  if (common::errorCode != 0) return common::kNoError;
+  if (common::errorCode != 0) {
+    warnNotOpened(path, common::errorCode);
+    return common::kNoError;
+  }
   if (file.atEnd()) return common::kNoError;
 
   satelliteDataExist = true;

@@ -28,8 +28,10 @@ TEST(LoadSatelliteData, OutcomesByFileContent) {
     bool exist;
     bool warning;
     std::vector<double> data;  // checked when exist
+    bool notFound = false;  // a warning on standard error
   } const kCases[] = {
-      {"missing file", std::nullopt, 2, false, false, {}},
+      {"missing file", std::nullopt, 2, false, false, {}, true},
+      {"missing file, no points expected", std::nullopt, 0, false, false, {}},
       {"zero bytes", "", 2, false, false, {}},
       {"header only", "lon lat snow\n", 1, false, true, {}},
       {"count 0 reads only the header", "1 2 3\n", 0, true, false, {}},
@@ -52,9 +54,13 @@ TEST(LoadSatelliteData, OutcomesByFileContent) {
     satelliteDataCount = c.count;
     filename_satelliteData = path;
     ScopedStdout out;
+    common::testing::ScopedStderr errors;
     ASSERT_EQ(loadSatelliteData(), 0);
     EXPECT_EQ(satelliteDataExist, c.exist);
     EXPECT_EQ(out.text(), std::string(kLoading) + (c.warning ? kWarning : ""));
+    EXPECT_EQ(errors.text(), c.notFound ? "barucalc: WARNING: satellite file " + path +
+                                              " not found: no satellite data this term\n"
+                                        : "");
     if (c.exist) {
       ASSERT_EQ(data_satelliteData.size(), c.data.size());
       for (std::size_t i = 0; i < c.data.size(); ++i) {

@@ -53,14 +53,35 @@ std::string settingPath(const std::string& padded) {
 }
 
 int checkRunSettings() {
-  const auto unusable = [](const std::string& what) {
-    return common::fail(common::kFileReadError, common::kBadValue,
-                        std::string(kSettingsPath) + ": " + what);
+  // The error line names the key; standard error adds the value and why it cannot serve.
+  const auto unusable = [](const std::string& what, const std::string& why) {
+    const std::string path = kSettingsPath;
+    return common::failWithDetail(common::kFileReadError, common::kBadValue, path + ": " + what,
+                                  path + ": " + why);
   };
-  if (settingPath(filename_history).empty()) return unusable("FILENAME_HISTORY is empty");
-  if (settingPath(filename_baruResult).empty()) return unusable("FILENAME_BARURESULT is empty");
+  if (settingPath(filename_history).empty()) {
+    return unusable("FILENAME_HISTORY is empty",
+                    "FILENAME_HISTORY is empty or left out: the run needs a history to write");
+  }
+  if (settingPath(filename_baruResult).empty()) {
+    return unusable("FILENAME_BARURESULT is empty",
+                    "FILENAME_BARURESULT is empty or left out: the run needs a result file");
+  }
+  // No stations would replace the season's history with an empty one, and the
+  // next term would start from bare ground without a word.
+  if (pointsCount < 0) {
+    return unusable("POINTSCOUNT is negative",
+                    "POINTSCOUNT = " + std::to_string(pointsCount) + " is negative");
+  }
+  const std::string layers = "SWERHOLAYERSCOUNT = " + std::to_string(sweRhoLayersCount);
+  // A negative count would not stop the run: every station's row would quietly lose its layers.
+  if (sweRhoLayersCount < 0) {
+    return unusable("SWERHOLAYERSCOUNT is negative", layers + " is negative");
+  }
   if (sweRhoLayersCount > kMostLayers) {
-    return unusable("SWERHOLAYERSCOUNT is above " + std::to_string(kMostLayers));
+    return unusable("SWERHOLAYERSCOUNT is above " + std::to_string(kMostLayers),
+                    layers + " is above " + std::to_string(kMostLayers) +
+                        ", the most cells a pack can have");
   }
   return common::kNoError;
 }

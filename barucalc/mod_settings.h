@@ -43,9 +43,9 @@ inline constexpr std::int32_t kMostLayers = kDeepestPack;
 
 // The settings a run cannot go on with, though they load: an empty FILENAME_HISTORY or
 // FILENAME_BARURESULT (there would be nothing to write, or a history named ".tmp"), and a
-// SWERHOLAYERSCOUNT above kMostLayers. Call after loadSettings().
+// SWERHOLAYERSCOUNT below 0 or above kMostLayers. Call after loadSettings().
 // Returns 0, or kFileReadError with errorMsg "./barucalc.nl: " and what is wrong with which key,
-// and errorCode = kBadValue.
+// errorCode = kBadValue, and errorDetail adding the value and why it cannot serve.
 [[nodiscard]] int checkRunSettings();
 
 // A path setting without its padding.

@@ -101,8 +101,8 @@ TEST(LoadSettings, FailuresNameTheSettingsFile) {
   }
 }
 
-// The settings load whatever they hold; a run needs a history and a result path, and no more
-// layers than a pack can have cells.
+// The settings load whatever they hold; a run needs a history and a result path, and a layer
+// count from 0 to the most cells a pack can have.
 TEST(CheckRunSettings, PathsToWriteAndTheLayerBound) {
   const std::string kPaths = "FILENAME_HISTORY = 'h.bin', FILENAME_BARURESULT = 'r.txt' ";
   struct Case {
@@ -111,7 +111,9 @@ TEST(CheckRunSettings, PathsToWriteAndTheLayerBound) {
     std::string problem;  // "" when the run can go on
   } const kCases[] = {
       {"paths set, the most layers, no satellite file", kPaths + "SWERHOLAYERSCOUNT = 10000", ""},
-      {"negative layer count", kPaths + "SWERHOLAYERSCOUNT = -3", ""},
+      {"no layers", kPaths + "SWERHOLAYERSCOUNT = 0", ""},
+      {"negative layer count", kPaths + "SWERHOLAYERSCOUNT = -1", "SWERHOLAYERSCOUNT is negative"},
+      {"negative station count", kPaths + "POINTSCOUNT = -5", "POINTSCOUNT is negative"},
       {"history path left out", "FILENAME_BARURESULT = 'r.txt'", "FILENAME_HISTORY is empty"},
       {"history path of blanks", "FILENAME_HISTORY = '   ', FILENAME_BARURESULT = 'r.txt'",
        "FILENAME_HISTORY is empty"},

@@ -52,6 +52,13 @@ int openOldHistory(common::InputFile& file, const TermPaths& paths) {
   return common::kNoError;
 }
 
+// The term-file checks explain a refusal on standard error themselves (which
+// two paths are one file, whose ".tmp" is in the way): the run adds no line.
+int explained(int kind) {
+  common::errorExplained = true;
+  return kind;
+}
+
 int allocateLayers() {
   if (sweRhoLayersCount < 1) return common::kNoError;
   if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers")) return kind;
@@ -146,18 +153,22 @@ int runTerm() {
 
   TermPaths paths;
   if (int kind = resolveTermPaths(paths)) return kind;
-  if (int kind = checkOutputsAreNotInputs(paths)) return kind;
+  if (int kind = checkOutputsAreNotInputs(paths)) return explained(kind);
   Files files;
   // The new history is taken before the old one is opened: a run that read the
   // history while another replaced it would replace the newer history with one
   // computed from the older, and a term would be lost without a word.
-  if (int kind = createNewHistory(paths, files.newHistory, files.newHistoryLock)) return kind;
+  if (int kind = createNewHistory(paths, files.newHistory, files.newHistoryLock)) {
+    return common::errorCode == EEXIST ? explained(kind) : kind;
+  }
   if (int kind = openOldHistory(files.oldHistory, paths)) return kind;
   std::cout << (historyExist ? "History exists!" : "History is empty!") << "\n\n";
   if (afterHistoryOpenedForTest()) afterHistoryOpenedForTest()();
 
   if (int kind = allocateLayers()) return kind;
-  if (int kind = openResult(paths, files.newHistory, files.result)) return kind;
+  if (int kind = openResult(paths, files.newHistory, files.result)) {
+    return common::errorCode == common::kSameFile ? explained(kind) : kind;
+  }
   if (int status = files.result.write(resultHeader(sweRhoLayersCount))) {
     return writeFailed(status, paths.result);
   }
@@ -187,10 +198,12 @@ std::int32_t roundedSnowDepth(double depth) {
 
 int run() {
   resetCommonData();
+  common::clearError();
   std::cout << "\n>>> barucalc is started! v.0.115\n\n";
   const int kind = runTerm();
   if (kind != common::kNoError) {
     common::printErrorInfo(kind);
+    common::printErrorDetail("barucalc", kind);
     return kind;
   }
   std::cout << "\n>>> barucalc completed successfully!\n\n" << std::flush;

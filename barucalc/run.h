@@ -21,7 +21,10 @@ std::int32_t roundedSnowDepth(double depth);
 // two runs at once cannot both replace the history: the second stops.
 // Progress and the one error line go to std::cout; where a refusal needs
 // explaining (whose ".tmp" is in the way, which two paths name one file) a
-// line goes to std::cerr.
+// line goes to std::cerr. Every other failure whose cause the error line
+// gives only as a number adds one line on std::cerr that names it
+// (common::printErrorDetail): "barucalc: ./barucalc.nl line 4: unknown key
+// FILENAME_HISTRY", "barucalc: input/x.txt: No such file or directory".
 // Returns the exit status: 0, or the error kind of the first failure.
 // A failed write, sync, close or rename of the new history or the result
 // file is kind 7 ("Error. Msg: " and the path), as is a new profile holding a

@@ -92,8 +92,9 @@ Outcome RunTest::runProgram(std::optional<rlim_t> fileSizeLimit) {
 Outcome RunTest::runInProcess() {
   common::testing::ScopedChdir chdir(dir_.path());
   common::testing::ScopedStdout out;
+  common::testing::ScopedStderr errors;
   const int status = run();
-  return {status, out.text(), ""};
+  return {status, out.text(), errors.text()};
 }
 
 void RunTest::expectStopped(const Outcome& outcome, int kind, const std::string& line,

@@ -22,7 +22,7 @@ namespace barucalc::test {
 struct Outcome {
   int status;  // exit status, or 128 + signal
   std::string output;
-  std::string errors;  // standard error; empty for runs in-process
+  std::string errors;  // standard error
 };
 
 struct Entry {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -221,6 +222,78 @@ TEST_F(RunTest, AnEmptyPathToWriteIsASettingsFailure) {
   }
 }
 
+// The error line gives the cause as a number; a second line on standard error names it. Where
+// the run has explained a refusal there already, it adds nothing.
+TEST_F(RunTest, AFailureNamesItsCauseOnStandardError) {
+  std::string misspelt = test::settingsText({});
+  misspelt.replace(misspelt.find("FILENAME_HISTORY"), 16, "FILENAME_HISTRY");
+  const std::string longResult(1025, 'r');
+  const struct {
+    const char* name;
+    std::string settings;
+    std::string history;  // "" for none
+    std::string line;
+    std::string errors;
+  } kCases[] = {
+      {"unknown key", misspelt, "", "File read error. Msg: ./barucalc.nl Code = -6",
+       "barucalc: ./barucalc.nl line 4: unknown key FILENAME_HISTRY\n"},
+      {"a path longer than its field", test::settingsText({.result = longResult}), "",
+       "File read error. Msg: ./barucalc.nl Code = -8",
+       "barucalc: ./barucalc.nl line 5: FILENAME_BARURESULT value '" + std::string(60, 'r') +
+           "...' (1025 characters) is longer than its 1024 characters\n"},
+      {"negative layer count", test::settingsText({.layers = -1}), "",
+       "File read error. Msg: ./barucalc.nl: SWERHOLAYERSCOUNT is negative Code = -8",
+       "barucalc: ./barucalc.nl: SWERHOLAYERSCOUNT = -1 is negative\n"},
+      {"missing model input", test::settingsText({.input = "input/x.txt"}), "",
+       "File open error. Msg: input/x.txt Code = 2",
+       "barucalc: input/x.txt: No such file or directory\n"},
+      {"history shorter than the stations", test::settingsText({.points = 2}),
+       historyBytes({{1, {100, 1}}}), "File read error. Msg: history.bin Code = -1",
+       "barucalc: history.bin: the file ends before all its records\n"},
+  };
+  input(record(1, 3, -1, -3) + record(2, 0, 2, 1));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::remove(file("history.bin").c_str());
+    std::remove(file("history.bin.tmp").c_str());
+    if (!c.history.empty()) writeFile(file("history.bin"), c.history);
+    writeFile(file("barucalc.nl"), c.settings);
+    const Outcome outcome = runProgram();
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_EQ(lastLine(outcome.output), c.line);
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
+
+  // The ".tmp" left by the stopped run is explained once, and nothing more is said.
+  const Outcome blocked = runProgram();
+  EXPECT_EQ(blocked.status, 2);
+  EXPECT_EQ(std::count(blocked.errors.begin(), blocked.errors.end(), '\n'), 1) << blocked.errors;
+  EXPECT_NE(blocked.errors.find("was left by a run that stopped"), std::string::npos);
+}
+
+// A satellite file the settings name and count points in, but that is not there, leaves the
+// term without satellite data, as before; standard error says so.
+TEST_F(RunTest, AMissingSatelliteFileIsWarnedAbout) {
+  input(record(1, 3, -1, -3));
+  const struct {
+    int count;
+    std::string errors;
+  } kCases[] = {
+      {2, "barucalc: WARNING: satellite file sat.txt not found: no satellite data this term\n"},
+      {0, ""},  // none expected, none missed
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.count);
+    std::string text = test::settingsText({});
+    text.replace(text.find("SATELLITEDATACOUNT = 0"), 22,
+                 "SATELLITEDATACOUNT = " + std::to_string(c.count));
+    writeFile(file("barucalc.nl"), text);
+    const Outcome outcome = runProgram();
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
+}
+
 TEST_F(RunTest, UnreadableOldHistoryStopsTheRun) {
   settings(1, 1);
   input(record(1, 3, -1, -3));
@@ -299,7 +372,7 @@ TEST_F(RunTest, MalformedValuesNeverCrash) {
     std::string satellite;
     int status;
   } const kCases[] = {
-      {"negative counts", -5, -2, "", "h\n", 0},
+      {"negative point count, refused before the history is touched", -5, 0, "", "h\n", 3},
       {"depths that are no depths", 2, 1,
        "1 0 0 1 NaN -1 -3 0 -9999 -9999\n2 0 0 1 1e300 -1 -3 0 -9999 -9999\n", "", 0},
       {"negative infinite depth", 2, 1,

@@ -3,7 +3,10 @@
 // Every loader and calculation routine returns 0 or an error kind. Before it
 // returns a kind it stores the status of the failed operation in errorCode and
 // a file path or array name in errorMsg; the main program prints the line of
-// printErrorInfo(kind) and exits with the kind.
+// printErrorInfo(kind) and exits with the kind. That line gives only a number
+// for the cause, so the program adds a second line on standard error that
+// names it (printErrorDetail): what the failing routine knew (a key and its
+// line), or else the text of the status.
 //
 // Status values below the kind level (what goes into errorCode): 0 is success,
 // a positive value is an errno from the operating system, a negative value is
@@ -54,15 +57,46 @@ extern std::string errorMsg;
 // in a debugger only: written, never read.
 extern std::int32_t debug_route;
 
-// Sets errorCode and errorMsg (cut to kErrorMsgWidth, trailing blanks removed)
-// and returns kind, so a failure is one line: `return fail(kFileReadError, st, path);`
+// What the failing routine knew beyond the status, for standard error: the
+// whole account after the program's name ("./barucalc.nl line 4: unknown key
+// X"). Empty when the status says enough.
+extern std::string errorDetail;
+// Set where the failure needs no second line: its routine has explained it
+// on standard error already, or its own line says everything.
+extern bool errorExplained;
+
+// Sets errorCode and errorMsg (cut to kErrorMsgWidth, trailing blanks removed),
+// clears errorDetail and errorExplained, and returns kind, so a failure is one
+// line: `return fail(kFileReadError, st, path);`
 [[nodiscard]] int fail(int kind, std::int32_t code, std::string_view msg);
+
+// fail() with the fuller account for standard error.
+[[nodiscard]] int failWithDetail(int kind, std::int32_t code, std::string_view msg,
+                                 std::string detail);
+
+// Clears the error state, so a run starts from nothing.
+void clearError();
+
+// The text of a status below the kind level: the system's text of an errno, a
+// short description of a negative Status; empty for 0 and unknown statuses.
+// Kinds 4-6 hold the remote client's statuses, which only the client can name.
+std::string statusText(std::int32_t status);
 
 // The message line of a kind, without the line break.
 std::string errorInfoLine(int kind);
 
 // Writes errorInfoLine(kind) and a line break to standard output.
 void printErrorInfo(int kind);
+
+// The account of the failure for standard error, without the program's name:
+// errorDetail when set, else for kinds 1-3 and 7 "errorMsg: statusText", and
+// empty when there is nothing to add (kind 0, errorExplained, a status
+// without text, kinds 4-6 without a detail).
+std::string errorDetailLine(int kind);
+
+// Writes "program: " and errorDetailLine(kind) to standard error, when that
+// line is not empty.
+void printErrorDetail(std::string_view program, int kind);
 
 // Removes trailing blanks (spaces only, as fixed-width texts are padded with them).
 std::string_view trimTrailingBlanks(std::string_view text);

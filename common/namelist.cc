@@ -64,9 +64,14 @@ class Cursor {
     if (!atEnd()) advance();
   }
 
-  int failAt(int status, std::string_view reason) {
+  int line() const { return line_; }
+
+  // Records the first failure at the current line, or at the given one (where
+  // a value began; 0 for a failure that has no line of its own).
+  int failAt(int status, std::string_view reason) { return failAt(status, reason, line_); }
+  int failAt(int status, std::string_view reason, int line) {
     if (where_ != nullptr) {
-      where_->line = line_;
+      where_->line = line;
       where_->reason = std::string(reason);
     }
     return status;
@@ -130,12 +135,36 @@ const NamelistItem* findItem(std::span<const NamelistItem> items, std::string_vi
   return nullptr;
 }
 
+// A value as a reason shows it: whole when short, else its beginning and its length.
+std::string shown(std::string_view value) {
+  constexpr std::size_t kShownChars = 60;
+  if (value.size() <= kShownChars) return "'" + std::string(value) + "'";
+  return "'" + std::string(value.substr(0, kShownChars)) + "...' (" +
+         std::to_string(value.size()) + " characters)";
+}
+
 int readValue(Cursor& cursor, const NamelistItem& item) {
+  const int line = cursor.line();
+  const std::string key(item.key);
   if (item.type == NamelistItem::Type::kText) {
     const char c = cursor.peek();
-    if (c != '\'' && c != '"') return cursor.failAt(kBadValue, "text value without quotes");
+    if (c != '\'' && c != '"') {
+      return cursor.failAt(kBadValue, key + " value is not a text in quotes", line);
+    }
     std::string value;
-    if (!cursor.quoted(value)) return cursor.failAt(kNamelistSyntax, "unclosed text");
+    if (!cursor.quoted(value)) {
+      return cursor.failAt(kNamelistSyntax, key + " text has no closing quote", line);
+    }
+    // Cut to its width, a database name or a path would name something else
+    // (DBNAME 'SNOWDB' would read SNOW), and the run would go on with it.
+    // Blanks at the end are only padding.
+    const std::string_view kept = trimTrailingBlanks(value);
+    if (kept.size() > item.width) {
+      return cursor.failAt(kBadValue,
+                           key + " value " + shown(kept) + " is longer than its " +
+                               std::to_string(item.width) + " characters",
+                           line);
+    }
     value.resize(item.width, ' ');
     *item.text = std::move(value);
     return 0;
@@ -143,7 +172,12 @@ int readValue(Cursor& cursor, const NamelistItem& item) {
   const std::string_view token = cursor.bareToken();
   std::int32_t value = 0;
   const int status = parseInteger(token, value);
-  if (status != 0) return cursor.failAt(status, "not a 32-bit integer");
+  if (status == kOutOfRange) {
+    return cursor.failAt(status, key + " value " + shown(token) + " does not fit 32 bits", line);
+  }
+  if (status != 0) {
+    return cursor.failAt(status, key + " value " + shown(token) + " is not an integer", line);
+  }
   *item.integer = value;
   return 0;
 }
@@ -156,7 +190,9 @@ int readNamelist(std::string_view text, std::string_view group,
   // Find "&GROUP"; anything else before it is skipped line by line.
   for (;;) {
     cursor.skipSpace(false);
-    if (cursor.atEnd()) return cursor.failAt(kGroupMissing, "group not found");
+    if (cursor.atEnd()) {
+      return cursor.failAt(kGroupMissing, "no &" + std::string(group) + " group", 0);
+    }
     if (cursor.peek() == '&') {
       cursor.advance();
       if (equalsIgnoringCase(cursor.name(), group)) break;
@@ -165,14 +201,25 @@ int readNamelist(std::string_view text, std::string_view group,
   }
   for (;;) {
     cursor.skipSpace(true);
-    if (cursor.atEnd()) return cursor.failAt(kNamelistSyntax, "missing closing slash");
+    if (cursor.atEnd()) {
+      return cursor.failAt(kNamelistSyntax,
+                           "the &" + std::string(group) + " group has no closing '/'");
+    }
     if (cursor.peek() == '/') return 0;
     const std::string_view key = cursor.name();
-    if (key.empty()) return cursor.failAt(kNamelistSyntax, "expected a key");
+    if (key.empty()) {
+      const char c = cursor.peek();
+      return cursor.failAt(kNamelistSyntax,
+                           std::isprint(static_cast<unsigned char>(c))
+                               ? "a key was expected, not '" + std::string(1, c) + "'"
+                               : std::string("a key was expected"));
+    }
     const NamelistItem* item = findItem(items, key);
-    if (item == nullptr) return cursor.failAt(kUnknownKey, "unknown key");
+    if (item == nullptr) return cursor.failAt(kUnknownKey, "unknown key " + std::string(key));
     cursor.skipSpace(false);
-    if (cursor.peek() != '=') return cursor.failAt(kNamelistSyntax, "expected '='");
+    if (cursor.peek() != '=') {
+      return cursor.failAt(kNamelistSyntax, "'=' was expected after " + std::string(key));
+    }
     cursor.advance();
     cursor.skipSpace(false);
     const int status = readValue(cursor, *item);
@@ -186,8 +233,17 @@ int loadNamelistFile(const std::string& path, std::string_view group,
   bool openFailed = false;
   const int status = readWholeFile(path, /*createIfMissing=*/true, text, openFailed);
   if (status != 0) return fail(openFailed ? kFileOpenError : kFileReadError, status, path);
-  const int parsed = readNamelist(text, group, items);
-  if (parsed != 0) return fail(kFileReadError, parsed, path);
+  NamelistError where;
+  const int parsed = readNamelist(text, group, items, &where);
+  if (parsed != 0) {
+    std::string detail = path;
+    if (where.line > 0) detail += " line " + std::to_string(where.line);
+    detail += ": " + where.reason;
+    // A missing settings file has just been created empty: say so, or the
+    // operator looks for a group in a file that was never written.
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) detail += " (the file is empty)";
+    return failWithDetail(kFileReadError, parsed, path, std::move(detail));
+  }
   errorCode = 0;
   return kNoError;
 }

@@ -1,6 +1,7 @@
 // The db2baru program against the substitute observation server on loopback:
 // whole runs compared byte for byte, and the ways a run ends early.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -37,11 +39,12 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return list;
 }
 
-// Starts program with arguments in directory, its standard output on a pipe
-// and TZ taken only from extraEnvironment. Returns the process id (-1 when it
-// cannot start) and the read end of the pipe.
+// Starts program with arguments in directory, its standard output on a pipe,
+// its standard error on errorFile and TZ taken only from extraEnvironment.
+// Returns the process id (-1 when it cannot start) and the read end of the pipe.
 pid_t spawn(std::vector<std::string> argv, const std::string& directory,
-            const std::vector<std::string>& extraEnvironment, int& output) {
+            const std::vector<std::string>& extraEnvironment, const std::string& errorFile,
+            int& output) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("TZ=", 0) != 0) environment.emplace_back(*e);
@@ -61,6 +64,8 @@ pid_t spawn(std::vector<std::string> argv, const std::string& directory,
     ::dup2(fds[1], STDOUT_FILENO);
     ::close(fds[0]);
     ::close(fds[1]);
+    const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(125);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::execve(args[0], args.data(), env.data());
     ::_exit(127);
@@ -85,12 +90,15 @@ std::string readAll(int fd) {
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
+  std::string errors;  // standard error
 };
 
 Outcome runDb2baru(const std::string& directory, const std::vector<std::string>& environment = {}) {
   Outcome outcome;
   int output = -1;
-  const pid_t pid = spawn({DB2BARU_BINARY}, directory, environment, output);
+  const TempDir logs;
+  const std::string errorFile = logs.file("stderr");
+  const pid_t pid = spawn({DB2BARU_BINARY}, directory, environment, errorFile, output);
   if (pid < 0) {
     ADD_FAILURE() << "cannot start " << DB2BARU_BINARY;
     return outcome;
@@ -100,6 +108,7 @@ Outcome runDb2baru(const std::string& directory, const std::vector<std::string>&
   int status = 0;
   ::waitpid(pid, &status, 0);
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.errors = readFile(errorFile);
   return outcome;
 }
 
@@ -111,6 +120,8 @@ struct Settings {
   int timeLimit = 0;  // DBTIMELIMIT, left out when 0
   const char* stationsFile = "stations.txt";
   const char* baruIn = "baru.in";
+  const char* dbHost = "127.0.0.1";
+  int printLevel = 0;  // DBPRINTLEVEL, left out when 0
 };
 
 std::string settingsText(const Settings& run) {
@@ -118,8 +129,9 @@ std::string settingsText(const Settings& run) {
          ", MONTH = " + std::to_string(run.month) + ", DAY = " + std::to_string(run.day) +
          ", HOUR = " + std::to_string(run.hour) +
          ",\n STATIONSCOUNT = " + std::to_string(run.stationsCount) + ",\n DBNAME = '" +
-         run.dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(run.port) +
+         run.dbName + "', DBHOST = '" + run.dbHost + "', DBPORT = " + std::to_string(run.port) +
          (run.timeLimit != 0 ? ", DBTIMELIMIT = " + std::to_string(run.timeLimit) : "") +
+         (run.printLevel != 0 ? ", DBPRINTLEVEL = " + std::to_string(run.printLevel) : "") +
          ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = '" + run.stationsFile + "',\n" +
          " FILENAME_BARUIN = '" + run.baruIn + "'\n/\n";
 }
@@ -129,11 +141,35 @@ std::string settingsEcho(const Settings& run) {
   return ">>> Loading settings...\nyear = " + std::to_string(run.year) +
          "\nmonth = " + two(run.month) + "\nday = " + two(run.day) + "\nhour = " + two(run.hour) +
          "\nstationsCount = " + std::to_string(run.stationsCount) + "\ndBName = " + run.dbName +
-         "\ndBHost = 127.0.0.1\ndBPort = " + std::to_string(run.port) + "\ndBCode = 5\n" +
+         "\ndBHost = " + run.dbHost + "\ndBPort = " + std::to_string(run.port) + "\ndBCode = 5\n" +
          (run.timeLimit != 0 ? "dBTimeLimit = " + std::to_string(run.timeLimit) + "\n" : "") +
+         (run.printLevel != 0 ? "dBPrintLevel = " + std::to_string(run.printLevel) + "\n" : "") +
          "filename_stationsLonLat = " + run.stationsFile + "\nfilename_baruIn = " + run.baruIn +
          "\n\n";
 }
+
+// A loopback port that refuses connections: bound, never listening.
+class RefusingPort {
+ public:
+  RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~RefusingPort() { ::close(socket_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
 
 // A working directory with the stations file, and a server directory holding
 // the observation files as the databases SHOT (calendar-date requests), SYNP
@@ -219,15 +255,9 @@ TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
 TEST_F(LoaderRun, FailuresEndWithOneLine) {
   remdb::testing::TestServer server(data_.path());
   ASSERT_NE(server.port(), 0);
-  // A port that refuses connections: bound, never listening.
-  const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  const int refusedPort = ntohs(address.sin_port);
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  const int refusedPort = refusing.port();
 
   const struct {
     const char* name;
@@ -265,7 +295,98 @@ TEST_F(LoaderRun, FailuresEndWithOneLine) {
     }
     EXPECT_EQ(modelInput(), "old\n");
   }
-  ::close(refusing);
+}
+
+// The error line gives the cause as a number; a second line on standard error names it: the
+// settings key and its line, the system's text, or the client's own text for its status.
+TEST_F(LoaderRun, AFailureNamesItsCauseOnStandardError) {
+  remdb::testing::TestServer server(data_.path());
+  ASSERT_NE(server.port(), 0);
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  const struct {
+    const char* name;
+    Settings settings;
+    std::string line;
+    std::string errors;
+  } kCases[] = {
+      // Cut to SNOW it would have read another database.
+      {"a name longer than its field",
+       {.dbName = "SNOWDB"},
+       "File read error. Msg: ./db2baru.nl Code = -8",
+       "db2baru: ./db2baru.nl line 4: DBNAME value 'SNOWDB' is longer than its 4 characters\n"},
+      {"a negative print level",
+       {.printLevel = -1},
+       "File read error. Msg: ./db2baru.nl Code = -8",
+       "db2baru: ./db2baru.nl: DBPRINTLEVEL = -1 is negative\n"},
+      {"stations file too short",
+       {.stationsCount = 7},
+       "File read error. Msg: stations.txt Code = -1",
+       "db2baru: stations.txt: the file ends before all its records\n"},
+      {"a host that cannot be resolved",
+       {.dbHost = "a..b"},
+       "Host open error. Msg: a..b Code = 1001",
+       "db2baru: a..b: can't get host entry\n"},
+      {"nobody listening",
+       {.port = refusing.port()},
+       "Host open error. Msg: 127.0.0.1 Code = 100",
+       "db2baru: 127.0.0.1: can't connect\n"},
+      {"no such database",
+       {.dbName = "NONE"},
+       "DB open error. Msg: NONE Code = 2",
+       "db2baru: NONE: the request is not correct\n"},
+      // The line says all there is to say.
+      {"hour off the synoptic grid", {.hour = 7}, "Error. Msg: Incorrect obs_hour parameter", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Settings r = c.settings;
+    if (r.port == 0) r.port = server.port();
+    const Outcome outcome = run(r);
+    EXPECT_NE(outcome.status, 0);
+    const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+    EXPECT_EQ(out.substr(out.rfind('\n') + 1), c.line);
+    EXPECT_EQ(outcome.errors, c.errors);
+  }
+}
+
+// DBPRINTLEVEL sets the client's log "errmess.txt" in the working directory, so a connection
+// can be looked into without a rebuild; left out, nothing is logged.
+TEST_F(LoaderRun, PrintLevelLogsTheClientsWork) {
+  remdb::testing::TestServer server(data_.path());
+  ASSERT_NE(server.port(), 0);
+  const RefusingPort refusing;
+  ASSERT_NE(refusing.port(), 0);
+  const struct {
+    int level;
+    bool refused;
+    const char* logStart;  // nullptr: no log
+  } kCases[] = {
+      {0, false, nullptr},
+      {1, false, "Level printed 1\nOpen host 127.0.0.1 code 0\n"},
+      {3, true,
+       "Level printed 3\nOpenRemHost: Host=127.0.0.1\nOpenRemHost - can't connect. "
+       "Return 100\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.level);
+    fs::remove(work_.file("errmess.txt"));
+    Settings r;
+    r.port = c.refused ? refusing.port() : server.port();
+    r.printLevel = c.level;
+    const Outcome outcome = run(r);
+    EXPECT_EQ(outcome.status, c.refused ? 4 : 0);
+    if (!c.refused) {
+      EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing));
+      EXPECT_EQ(outcome.errors, "");
+    }
+    if (c.logStart == nullptr) {
+      EXPECT_FALSE(fileExists(work_.file("errmess.txt")));
+    } else {
+      const std::string log = readFile(work_.file("errmess.txt"));
+      EXPECT_EQ(log.substr(0, std::string(c.logStart).size()), c.logStart) << log;
+    }
+  }
 }
 
 TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
@@ -436,6 +557,8 @@ TEST_F(LoaderRun, ModelInputThatIsTheStationsFileIsRefused) {
     EXPECT_EQ(outcome.out, "\n>>> db2baru is started!\n\n" + settingsEcho(r) +
                                "File open error. Msg: " + c.written +
                                " Code = " + std::to_string(common::kSameFile) + "\n");
+    // Explained once, by the refusal itself.
+    EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
     EXPECT_EQ(readFile(work_.file(c.stationsFile)), stations);
     EXPECT_EQ(modelInput(), "old\n");
   }

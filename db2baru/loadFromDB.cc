@@ -111,8 +111,11 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
     const Term& term = terms[static_cast<std::size_t>(j)];
     const TermFile termFile = db2baru::termFile(term.hour);
     if (!termFile.valid) {
-      // The status of the last operation stays as it is: this line has none.
+      // The status of the last operation stays as it is: this line has none,
+      // and says all there is to say.
       common::errorMsg = "Incorrect obs_hour parameter";
+      common::errorDetail.clear();
+      common::errorExplained = true;
       return common::kOtherError;
     }
     const FileShape& shape = termFile.file == kMainFile ? main : intermediate;
@@ -139,7 +142,9 @@ int refuseStationsAsOutput(const std::string& stationsPath, const std::string& o
       std::cerr << "db2baru: the model input file " << written
                 << " is the same file as the stations file " << stationsPath
                 << "; nothing was written\n";
-      return common::fail(common::kFileOpenError, common::kSameFile, written);
+      const int kind = common::fail(common::kFileOpenError, common::kSameFile, written);
+      common::errorExplained = true;
+      return kind;
     }
   }
   return common::kNoError;
@@ -154,6 +159,7 @@ int loadFromDB() {
 
   StationData stations;
   if (int kind = loadStations(stationsPath, stationsCount, stations)) return kind;
+  remdb::remotdb.printLevel = dBPrintLevel;
   if (int kind = openConnection()) return kind;
 
   FileShape main;
@@ -176,7 +182,10 @@ int loadFromDB() {
   // A day without a single report would be written as a day without snow,
   // temperatures or precipitation at every station: the old file is kept.
   if (termsRead == 0) {
+    // Each term's warning has named its status already.
     common::errorMsg = "No term could be read: the model input file is not written";
+    common::errorDetail.clear();
+    common::errorExplained = true;
     return kNoTermRead;
   }
   return writeModelInput(outputPath, modelInputText(stations));

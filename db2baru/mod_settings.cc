@@ -19,6 +19,7 @@ std::string dBHost(kDbHostWidth, ' ');
 std::int32_t dBCode = 0;
 std::int32_t dBPort = 0;
 std::int32_t dBTimeLimit = 0;
+std::int32_t dBPrintLevel = 0;
 std::string filename_stationsLonLat(kPathWidth, ' ');
 std::string filename_baruIn(kPathWidth, ' ');
 
@@ -26,7 +27,7 @@ namespace {
 
 // Every setting starts from zero or blanks, also when a process loads twice.
 void clearSettings() {
-  year = month = day = hour = stationsCount = dBCode = dBPort = dBTimeLimit = 0;
+  year = month = day = hour = stationsCount = dBCode = dBPort = dBTimeLimit = dBPrintLevel = 0;
   dBName.assign(kDbNameWidth, ' ');
   dBHost.assign(kDbHostWidth, ' ');
   filename_stationsLonLat.assign(kPathWidth, ' ');
@@ -48,6 +49,7 @@ void echoSettings() {
   if (dBPort != 0) echoSetting("dBPort", std::to_string(dBPort));
   echoSetting("dBCode", std::to_string(dBCode));
   if (dBTimeLimit != 0) echoSetting("dBTimeLimit", std::to_string(dBTimeLimit));
+  if (dBPrintLevel != 0) echoSetting("dBPrintLevel", std::to_string(dBPrintLevel));
   echoSetting("filename_stationsLonLat", trimTrailingBlanks(filename_stationsLonLat));
   echoSetting("filename_baruIn", trimTrailingBlanks(filename_baruIn));
 }
@@ -69,11 +71,17 @@ int loadSettings() {
       NamelistItem::integerItem("DBCODE", &dBCode),
       NamelistItem::integerItem("DBPORT", &dBPort),
       NamelistItem::integerItem("DBTIMELIMIT", &dBTimeLimit),
+      NamelistItem::integerItem("DBPRINTLEVEL", &dBPrintLevel),
       NamelistItem::textItem("FILENAME_STATIONSLONLAT", &filename_stationsLonLat, kPathWidth),
       NamelistItem::textItem("FILENAME_BARUIN", &filename_baruIn, kPathWidth),
   };
   const int kind = common::loadNamelistFile(kSettingsPath, "DB2BARU", items);
   if (kind != common::kNoError) return kind;
+  if (dBPrintLevel < 0) {
+    return common::failWithDetail(common::kFileReadError, common::kBadValue, kSettingsPath,
+                                  std::string(kSettingsPath) + ": DBPRINTLEVEL = " +
+                                      std::to_string(dBPrintLevel) + " is negative");
+  }
   echoSettings();
   std::cout << '\n';
   return common::kNoError;

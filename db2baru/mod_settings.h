@@ -10,8 +10,8 @@ namespace db2baru {
 
 inline constexpr const char* kSettingsPath = "./db2baru.nl";
 
-// Fixed widths of the texts; a longer value keeps its first characters, a
-// shorter one is padded with blanks (use them through trimTrailingBlanks).
+// Fixed widths of the texts; a shorter value is padded with blanks (use them
+// through trimTrailingBlanks), a longer one fails the settings read.
 inline constexpr std::size_t kDbNameWidth = 4;
 inline constexpr std::size_t kDbHostWidth = 15;
 inline constexpr std::size_t kPathWidth = 1024;
@@ -32,12 +32,19 @@ extern std::int32_t dBPort;
 // less (or left out) means kDefaultTimeLimit.
 extern std::int32_t dBTimeLimit;
 inline constexpr std::int32_t kDefaultTimeLimit = 1200;
+// What the database client logs to "errmess.txt" in the working directory
+// (remdb::ConnectionBlock::printLevel): 0 (or left out) nothing, 1 a line per
+// operation, 2 the requests too, above 2 also the failures, 10 every read of a
+// block. Set for diagnosing a connection without a rebuild; never negative.
+extern std::int32_t dBPrintLevel;
 extern std::string filename_stationsLonLat;
 extern std::string filename_baruIn;
 
 // Writes ">>> Loading settings...", reads the settings and echoes them, one
-// "name = value" line each and an empty line. Returns 0, kFileOpenError or
-// kFileReadError with errorCode = the status and errorMsg = "./db2baru.nl".
+// "name = value" line each and an empty line (dBPort, dBTimeLimit and
+// dBPrintLevel only when set). Returns 0, kFileOpenError or kFileReadError
+// with errorCode = the status and errorMsg = "./db2baru.nl"; a negative
+// DBPRINTLEVEL is kFileReadError with errorCode kBadValue.
 [[nodiscard]] int loadSettings();
 
 }  // namespace db2baru

@@ -62,8 +62,8 @@ TEST(LoadSettings, EchoesEveryValue) {
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = -2\ndBName = \ndBHost = \ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
-      {"texts cut to their widths, numbers beyond their digits",
-       "&DB2BARU DBNAME='SYNOP', DBHOST='observations.example', YEAR=12345, HOUR=-1 /",
+      {"texts of their full widths, numbers beyond their digits",
+       "&DB2BARU DBNAME='SYNO', DBHOST='observations.ex', YEAR=12345, HOUR=-1 /",
        ">>> Loading settings...\nyear = ****\nmonth = 00\nday = 00\nhour = **\n"
        "stationsCount = 0\ndBName = SYNO\ndBHost = observations.ex\ndBCode = 0\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
@@ -75,6 +75,10 @@ TEST(LoadSettings, EchoesEveryValue) {
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\ndBTimeLimit = 600\n"
        "filename_stationsLonLat = \nfilename_baruIn = \n\n"},
+      {"a print level is shown when set", "&DB2BARU DBTIMELIMIT=600, DBPRINTLEVEL=10 /",
+       ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
+       "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\ndBTimeLimit = 600\n"
+       "dBPrintLevel = 10\nfilename_stationsLonLat = \nfilename_baruIn = \n\n"},
       {"a port of 0 is not shown", "&DB2BARU DBPORT=0 /",
        ">>> Loading settings...\nyear = 0000\nmonth = 00\nday = 00\nhour = 00\n"
        "stationsCount = 0\ndBName = \ndBHost = \ndBCode = 0\n"
@@ -95,9 +99,15 @@ TEST(LoadSettings, KeepsFixedWidthTexts) {
   EXPECT_EQ(dBName, "AB  ");
   EXPECT_EQ(dBHost, "localhost      ");
   EXPECT_EQ(dBPort, 4711);
+  EXPECT_EQ(dBPrintLevel, 0);
+  // Blanks beyond the width are only padding.
+  ASSERT_EQ(loadFrom("&DB2BARU DBNAME='SHOT    ', DBPRINTLEVEL=3 /").kind, common::kNoError);
+  EXPECT_EQ(dBName, "SHOT");
+  EXPECT_EQ(dBPrintLevel, 3);
   // A second load starts from nothing again.
   ASSERT_EQ(loadFrom("&DB2BARU /").kind, common::kNoError);
   EXPECT_EQ(dBPort, 0);
+  EXPECT_EQ(dBPrintLevel, 0);
   EXPECT_EQ(dBName, "    ");
 }
 
@@ -105,12 +115,21 @@ TEST(LoadSettings, UnreadableSettingsAreKind3) {
   const struct {
     const char* name;
     const char* text;  // nullptr: no file
+    const char* detail = "";  // for standard error, when checked
   } kCases[] = {
       {"no file", nullptr},
       {"other group only", "&BARUCALC POINTSCOUNT=1 /"},
       {"unknown key", "&DB2BARU YEAR=2013, PORT=1 /"},
       {"text for a number", "&DB2BARU HOUR='6' /"},
       {"no closing slash", "&DB2BARU YEAR=2013"},
+      // Cut to SNOW, the name would open another database.
+      {"a name longer than its 4 characters", "&DB2BARU YEAR=2013,\n DBNAME='SNOWDB' /",
+       "./db2baru.nl line 2: DBNAME value 'SNOWDB' is longer than its 4 characters"},
+      {"a host longer than its 15 characters", "&DB2BARU DBHOST='observations.example' /",
+       "./db2baru.nl line 1: DBHOST value 'observations.example' is longer than its 15 "
+       "characters"},
+      {"a negative print level", "&DB2BARU DBPRINTLEVEL=-1 /",
+       "./db2baru.nl: DBPRINTLEVEL = -1 is negative"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -119,6 +138,10 @@ TEST(LoadSettings, UnreadableSettingsAreKind3) {
     EXPECT_EQ(loaded.out, ">>> Loading settings...\n");
     EXPECT_EQ(common::errorMsg, "./db2baru.nl");
     EXPECT_NE(common::errorCode, 0);
+    if (*c.detail != '\0') {
+      EXPECT_EQ(common::errorCode, common::kBadValue);
+      EXPECT_EQ(common::errorDetail, c.detail);
+    }
   }
 }
 

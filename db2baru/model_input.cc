@@ -23,8 +23,10 @@ constexpr std::string_view kLabels[] = {"id",   "lon",      "lat",    "height", 
 int writeFailed(const std::string& path, const std::string& temporary, int status) {
   ::unlink(temporary.c_str());
   const std::string cause = status > 0 ? std::strerror(status) : "short write";
-  return common::fail(common::kOtherError, status,
-                      "Model input file not written: " + path + " (" + cause + ")");
+  const int kind = common::fail(common::kOtherError, status,
+                                "Model input file not written: " + path + " (" + cause + ")");
+  common::errorExplained = true;  // the line names the cause itself
+  return kind;
 }
 
 // A daily value in its field, or the missing-value marker when the value

@@ -169,6 +169,7 @@ TEST(ModelInput, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(kind, common::kOtherError);
   EXPECT_EQ(common::errorInfoLine(kind), "Error. Msg: Model input file not written: " + path +
                                              " (" + std::strerror(EFBIG) + ")");
+  EXPECT_EQ(common::errorDetailLine(kind), "") << "the line names the cause already";
   EXPECT_EQ(readFile(path), "old content\n");
   EXPECT_FALSE(fileExists(path + ".tmp"));
 }

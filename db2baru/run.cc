@@ -1,24 +1,44 @@
 #include "db2baru/run.h"
 
 #include <iostream>
+#include <string>
 
 #include "common/mod_errors.h"
 #include "db2baru/loadFromDB.h"
 #include "db2baru/mod_settings.h"
+#include "remdb/remdb.h"
 
 namespace db2baru {
 namespace {
 
+// Kinds 4 to 6 hold the client's status, which the common error module
+// cannot read: the client's own text names it, or the server refused.
+void describeClientStatus(int kind) {
+  if (kind < common::kHostOpenError || kind > common::kDbInfoError) return;
+  if (!common::errorDetail.empty() || common::errorExplained) return;
+  std::string text(remdb::clientStatusText(common::errorCode));
+  if (text.empty() && common::errorCode >= 1 && common::errorCode <= 99) {
+    text = "the server refused the request with its code " + std::to_string(common::errorCode);
+  }
+  if (text.empty()) return;
+  const std::string msg(common::trimTrailingBlanks(common::errorMsg));
+  common::errorDetail = msg.empty() ? text : msg + ": " + text;
+}
+
 int stop(int kind) {
   // A run without a single term has its own exit status but no kind of its
   // own: its line is the plain error line.
-  common::printErrorInfo(kind == kNoTermRead ? common::kOtherError : kind);
+  const int lineKind = kind == kNoTermRead ? common::kOtherError : kind;
+  common::printErrorInfo(lineKind);
+  describeClientStatus(lineKind);
+  common::printErrorDetail("db2baru", lineKind);
   return kind;
 }
 
 }  // namespace
 
 int run() {
+  common::clearError();
   std::cout << "\n>>> db2baru is started!\n\n";
   if (int kind = loadSettings()) return stop(kind);
   if (int kind = loadFromDB()) return stop(kind);

@@ -1,5 +1,8 @@
 // The run sequence of db2baru: settings, then the loader, then the closing
-// lines. Every message goes to standard output.
+// lines. Progress and the one error line go to standard output; a failure
+// adds a line on standard error that names its cause ("db2baru: 127.0.0.1:
+// can't connect", "db2baru: ./db2baru.nl line 3: DBNAME value 'SNOWDB' is
+// longer than its 4 characters"), unless it was explained there already.
 #pragma once
 
 namespace db2baru {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "meshfill/run.h"
@@ -23,22 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return fuzz::writeInput("source", reinterpret_cast<const std::uint8_t*>(text.data()),
                             text.size());
   }();
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::size_t firstEnd = text.find('\n');
-  if (firstEnd != std::string_view::npos) {
-    const std::string first(text.substr(0, firstEnd));
-    const std::string second(
-        text.substr(firstEnd + 1, text.find('\n', firstEnd + 1) - firstEnd - 1));
-    const auto dim1 = meshfill::readInt(first.c_str());
-    const auto dim2 = meshfill::readInt(second.c_str());
-    if (dim1 && dim2 && *dim1 == 0 && *dim2 > 100000) return 0;
-  }
+  // dim1 and dim2 are the file's first two numbers, on one line or two; strtol skips the white
+  // space before each as the reader does.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  char* afterDim1 = nullptr;
+  const long dim1 = std::strtol(text.c_str(), &afterDim1, 10);
+  char* afterDim2 = nullptr;
+  const long dim2 = std::strtol(afterDim1, &afterDim2, 10);
+  if (afterDim1 != text.c_str() && afterDim2 != afterDim1 && dim1 == 0 && dim2 > 100000) return 0;
   const std::string grid = fuzz::writeInput("grid", data, size);
   const std::string destination = fuzz::workDir() + "/destination";
   // On this thread alone: thousands of tiny runs a second, each of which would otherwise start
-  // its helper threads.
-  const int code = meshfill::process(source.c_str(), grid.c_str(), destination.c_str(), "100",
-                                     meshfill::RunOptions{.helperThreads = false});
+  // its helper threads. The cause of a failure is not printed: the fuzzer's own lines go to
+  // standard error.
+  const int code = meshfill::processWithCause(source.c_str(), grid.c_str(), destination.c_str(),
+                                              "100", meshfill::RunOptions{.helperThreads = false})
+                       .code;
   if (code != meshfill::kCompleted && code != meshfill::kGridCorrupt) std::abort();
   return 0;
 }

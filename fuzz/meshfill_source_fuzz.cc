@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string source = fuzz::writeInput("source", data, size);
   const std::string destination = fuzz::workDir() + "/destination";
   // On this thread alone: thousands of tiny runs a second, each of which would otherwise start
-  // its helper threads.
-  const int code =
-      meshfill::process(source.c_str(), grid.c_str(), destination.c_str(), "1.7976931348623157e308",
-                        meshfill::RunOptions{.helperThreads = false});
+  // its helper threads. The cause of a failure is not printed: the fuzzer's own lines go to
+  // standard error.
+  const int code = meshfill::processWithCause(source.c_str(), grid.c_str(), destination.c_str(),
+                                              "1.7976931348623157e308",
+                                              meshfill::RunOptions{.helperThreads = false})
+                       .code;
   if (code != meshfill::kCompleted && code != meshfill::kSourceCorrupt) std::abort();
   return 0;
 }

@@ -38,14 +38,16 @@ bool DestinationFile::open(const std::string& path) {
   bool inPlace = name.empty() || (exists && !S_ISREG(existing.st_mode));
   if (!inPlace) {
     // Replacing a file needs only the folder's permission; keep the file's own protection.
-    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (exists && !note(::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)) {
+      return false;
+    }
     const int mode = exists ? static_cast<int>(existing.st_mode & 07777) : 0666;
     if (openTemporary(folder, name, mode)) return true;
     inPlace = exists && (errno == EACCES || errno == EPERM);
+    if (!inPlace) return note(false);
   }
-  if (!inPlace) return false;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0;
+  return note(fd_ >= 0);
 }
 
 bool DestinationFile::openTemporary(const std::string& folder, const std::string& name, int mode) {
@@ -70,6 +72,9 @@ bool DestinationFile::write(const char* data, std::size_t size) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
+      // No byte written without an error: the device takes no more.
+      if (written == 0) errno = ENOSPC;
+      (void)note(false);
       failed_ = true;
       break;
     }
@@ -82,20 +87,25 @@ bool DestinationFile::write(const char* data, std::size_t size) {
 bool DestinationFile::commit() {
   if (temporary_.empty()) {
     // In place, as before: a device need not support fsync, so only the close is checked.
-    const bool closed = ::close(fd_) == 0;
+    const bool closed = note(::close(fd_) == 0);
     fd_ = -1;
     return !failed_ && closed;
   }
-  bool done = !failed_ && ::fsync(fd_) == 0;
-  done = ::close(fd_) == 0 && done;
+  bool done = !failed_ && note(::fsync(fd_) == 0);
+  done = note(::close(fd_) == 0) && done;
   fd_ = -1;
-  if (done && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
+  if (done && note(std::rename(temporary_.c_str(), path_.c_str()) == 0)) {
     temporary_.clear();
     syncFolder(path_.substr(0, path_.find_last_of('/') + 1));
     return true;
   }
   discard();
   return false;
+}
+
+bool DestinationFile::note(bool done) {
+  if (!done && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return done;
 }
 
 void DestinationFile::discard() {

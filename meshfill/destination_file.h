@@ -42,14 +42,20 @@ class DestinationFile {
   // The temporary being written; empty when the destination is written in place.
   const std::string& temporaryPath() const { return temporary_; }
 
+  // The errno of the first step that failed; 0 while none has.
+  int error() const { return error_; }
+
  private:
   bool openTemporary(const std::string& folder, const std::string& name, int mode);
   void discard();
+  // Passes done on, keeping errno as the error when it is false and the first.
+  bool note(bool done);
 
   int fd_ = -1;
   std::string path_;
   std::string temporary_;
   bool failed_ = false;
+  int error_ = 0;
 };
 
 }  // namespace meshfill

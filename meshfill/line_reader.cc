@@ -1,36 +1,44 @@
 #include "meshfill/line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "meshfill/number_text.h"
 
 namespace meshfill {
 
 LineReader::LineReader(std::FILE* file, std::size_t blockSize, std::size_t maxLength)
     : file(file), maxLength(maxLength), buffer(blockSize + 1) {}
 
-LineReader::Status LineReader::next(const char*& line, std::size_t& length) {
+LineReader::Status LineReader::next(const char*& lines, std::size_t& length) {
   for (;;) {
     char* const start = buffer.data() + begin;
     const std::size_t available = end - begin;
-    // A line break further on than this would end a line that is too long.
+    // A line break further on than this would end a line that is too long. Every line that ends
+    // within this reach is short enough, so all of them go out together, up to the last break.
     const std::size_t searched = std::min(available, maxLength + 1);
-    if (char* const lineBreak = static_cast<char*>(std::memchr(start, '\n', searched))) {
-      *lineBreak = '\0';
-      line = start;
-      length = static_cast<std::size_t>(lineBreak - start);
+    if (char* const lastBreak = static_cast<char*>(memrchr(start, '\n', searched))) {
+      *lastBreak = '\0';
+      lines = start;
+      length = static_cast<std::size_t>(lastBreak - start);
       begin += length + 1;
-      return Status::kLine;
+      return Status::kLines;
     }
     // One character past the limit without a line break tells enough: no more is read, and the
     // next call finds the same.
     if (available > maxLength) return Status::kTooLong;
-    if (atEnd || readError) {
+    if (atEnd || readError != 0) {
       if (available == 0) return Status::kEnd;
       buffer[end] = '\0';
-      line = start;
+      lines = start;
       length = available;
       begin = end;
-      return Status::kLine;
+      return Status::kLines;
     }
     fill();
   }
@@ -50,11 +58,105 @@ void LineReader::fill() {
   end += got;
   if (got < room) {
     if (std::ferror(file) != 0) {
-      readError = true;
+      readError = errno != 0 ? errno : EIO;
     } else {
       atEnd = true;
     }
   }
+}
+
+namespace {
+
+// What separates the numbers: white space as the "C" locale knows it (blank, and TAB, LF, VT,
+// FF, CR, the characters 9 to 13), so also the line breaks inside the lines LineReader hands
+// out. A NUL is no white space: one inside a line makes its token no number.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first character at or after p that is no white space; line counts the line breaks passed.
+const char* skipBlanks(const char* p, std::size_t& line) {
+  for (;; ++p) {
+    if (*p == '\n') {
+      ++line;
+    } else if (!isBlank(*p)) {
+      return p;
+    }
+  }
+}
+
+}  // namespace
+
+NumberReader::Status NumberReader::toLinesWithToken(const char*& token) {
+  for (;;) {
+    // Nothing of the lines is left, whatever comes; and reading on may move the buffer they lie
+    // in, so no pointer into it is kept.
+    at_ = end_ = "";
+    const char* lines = nullptr;
+    std::size_t length = 0;
+    switch (lines_.next(lines, length)) {
+      case LineReader::Status::kLines:
+        break;
+      case LineReader::Status::kEnd:
+        return lines_.failed() ? Status::kReadError : Status::kEnd;
+      case LineReader::Status::kTooLong:
+        tooLong_ = true;
+        return Status::kTooLong;
+    }
+    // The lines begin the file or follow the line break that ended those before.
+    ++line_;
+    end_ = lines + length;
+    lines = skipBlanks(lines, line_);
+    if (lines != end_) {
+      token = lines;
+      return Status::kNumber;
+    }
+  }
+}
+
+// Both readers below work on local copies rather than at_ and line_: the compiler must assume
+// that a character read through a member pointer might be one of the members, and would
+// reload them.
+inline NumberReader::Status NumberReader::toToken(const char*& token) {
+  std::size_t line = line_;
+  token = skipBlanks(at_, line);
+  line_ = line;
+  if (token == end_) {
+    if (const Status found = toLinesWithToken(token); found != Status::kNumber) return found;
+  }
+  at_ = token;
+  return Status::kNumber;
+}
+
+NumberReader::Status NumberReader::next(double& value) {
+  const char* token = nullptr;
+  if (const Status found = toToken(token); found != Status::kNumber) return found;
+  const char* stop = token;
+  const std::optional<double> number = readNumberAt(token, end_, stop);
+  if (!number || (stop != end_ && !isBlank(*stop))) return Status::kNotANumber;
+  if (!std::isfinite(*number)) return Status::kNotFinite;
+  value = *number;
+  at_ = stop;
+  return Status::kNumber;
+}
+
+NumberReader::Status NumberReader::nextCount(int& value) {
+  const char* token = nullptr;
+  if (const Status found = toToken(token); found != Status::kNumber) return found;
+  // from_chars takes a '-' but not the '+' that "%d" allows.
+  const char* const digits = *token == '+' ? token + 1 : token;
+  int count = 0;
+  const std::from_chars_result read = std::from_chars(digits, end_, count);
+  if (read.ec != std::errc() || (read.ptr != end_ && !isBlank(*read.ptr)) || count < 0) {
+    return Status::kNotACount;
+  }
+  value = count;
+  at_ = read.ptr;
+  return Status::kNumber;
+}
+
+std::string_view NumberReader::token() const {
+  const char* stop = at_;
+  while (stop != end_ && !isBlank(*stop)) ++stop;
+  return std::string_view(at_, static_cast<std::size_t>(stop - at_));
 }
 
 }  // namespace meshfill

@@ -86,47 +86,64 @@ TEST(MeshfillBinaryTest, WrongArgumentCountPrintsTheUsage) {
   }
 }
 
-TEST(MeshfillBinaryTest, EveryCodeEndsWithItsLine) {
+// Every failure ends with its code's line on standard output and names its cause in one line on
+// standard error.
+TEST(MeshfillBinaryTest, EveryCodeEndsWithItsLineAndTellsItsCause) {
   TempDir dir;
   writeFile(dir.file("src"), "0\n0\n1\n4\n0\n5\n0\n4\n9\n");
   writeFile(dir.file("bad-src"), "0\n0\n");
+  writeFile(dir.file("comma-src"), "0 0 1\n4 0 5\n0 4,5 9\n");
   writeFile(dir.file("grid"), "1\n1\n1\n1\n");
   writeFile(dir.file("bad-grid"), "1\n1\n1\n");
   struct Case {
     std::vector<std::string> args;
     int status;
     const char* lastLine;
+    std::string err;
   };
   const std::string src = dir.file("src"), grid = dir.file("grid"), dst = dir.file("dst");
   const Case kCases[] = {
-      {{src, grid, dst, "1"}, 0, "   Program is completed successfully!\n"},
-      {{src, grid, dst, "x"}, 2, "   Error: incorrectly set eps! Program terminated.\n"},
+      {{src, grid, dst, "1"}, 0, "   Program is completed successfully!\n", ""},
+      {{src, grid, dst, "x"},
+       2,
+       "   Error: incorrectly set eps! Program terminated.\n",
+       "meshfill: eps 'x' is not a positive finite number\n"},
       {{dir.file("none"), grid, dst, "1"},
        3,
-       "   Error: source file can`t open! Program terminated.\n"},
+       "   Error: source file can`t open! Program terminated.\n",
+       "meshfill: " + dir.file("none") + ": No such file or directory\n"},
       {{dir.file("bad-src"), grid, dst, "1"},
        4,
-       "   Error: source file is corrupted! Program terminated.\n"},
+       "   Error: source file is corrupted! Program terminated.\n",
+       "meshfill: " + dir.file("bad-src") + ": ends inside a point, after 2 of its 3 numbers\n"},
+      {{dir.file("comma-src"), grid, dst, "1"},
+       4,
+       "   Error: source file is corrupted! Program terminated.\n",
+       "meshfill: " + dir.file("comma-src") + " line 3: '4,5' is not a number\n"},
       {{src, dir.file("none"), dst, "1"},
        5,
-       "   Error: grid file can`t open! Program terminated.\n"},
+       "   Error: grid file can`t open! Program terminated.\n",
+       "meshfill: " + dir.file("none") + ": No such file or directory\n"},
       {{src, dir.file("bad-grid"), dst, "1"},
        6,
-       "   Error: grid file is corrupted! Program terminated.\n"},
+       "   Error: grid file is corrupted! Program terminated.\n",
+       "meshfill: " + dir.file("bad-grid") + ": ends after 0 of its 1 nodes\n"},
       {{src, grid, dir.file("none/dst"), "1"},
        7,
-       "   Error: destination file can`t open! Program terminated.\n"},
+       "   Error: destination file can`t open! Program terminated.\n",
+       "meshfill: " + dir.file("none/dst") + ": No such file or directory\n"},
       {{src, grid, "/dev/full", "1"},
        8,
-       "   Error: destination file can`t write! Program terminated.\n"},
+       "   Error: destination file can`t write! Program terminated.\n",
+       "meshfill: /dev/full: No space left on device\n"},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.status);
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2] + " " + c.args[3]);
     const Outcome outcome = meshfill(dir, c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_TRUE(outcome.out.ends_with(c.lastLine)) << outcome.out;
     EXPECT_TRUE(outcome.out.starts_with("meshfill starting. Parameters:\n"));
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.err, c.err);
   }
   EXPECT_EQ(readFile(dst), "1.000000\n1.000000\n4.000000\n");
 }
@@ -163,6 +180,7 @@ TEST(MeshfillBinaryTest, FifoInputsAreRefusedWithoutWaiting) {
     const Outcome outcome = runProgram(dir, argv, std::chrono::seconds(10));
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
+    EXPECT_EQ(outcome.err, "meshfill: " + fifo + ": not a regular file\n");
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -216,14 +234,17 @@ TEST(MeshfillBinaryTest, EpsBeyondTheMemoryIsRefusedAndMemoryRunningOutEndsWithA
     const char* eps;
     int status;
     const char* end;
+    const char* err;
   };
   const Case kCases[] = {
       {"1e-6", 2,
        "   Triangulation increase of detail...\n"
-       "   Error: incorrectly set eps! Program terminated.\n"},
+       "   Error: incorrectly set eps! Program terminated.\n",
+       "meshfill: eps '1e-6' would refine to more triangles than the memory holds\n"},
       {"0.5", 9,
        "   Triangulation increase of detail...\n"
-       "   Unspecified error. Program terminated.\n"},
+       "   Unspecified error. Program terminated.\n",
+       "meshfill: out of memory\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.eps);
@@ -231,6 +252,7 @@ TEST(MeshfillBinaryTest, EpsBeyondTheMemoryIsRefusedAndMemoryRunningOutEndsWithA
     const Outcome outcome = runUnderAddressLimit(dir, 300000, c.eps);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
+    EXPECT_EQ(outcome.err, c.err);
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 #endif
@@ -253,6 +275,7 @@ TEST(MeshfillBinaryTest, TightAddressSpaceNeverEndsWithoutAMessage) {
       EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n"))
           << limitKb << "\n"
           << outcome.out;
+      EXPECT_EQ(outcome.err, "meshfill: out of memory\n") << limitKb;
     }
   }
 #endif

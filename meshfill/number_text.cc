@@ -1,66 +1,53 @@
 #include "meshfill/number_text.h"
 
 #include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <system_error>
 
 namespace meshfill {
 
 namespace {
 
-// The white space strtod skips in the "C" locale, which the programs never leave.
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<double> readDouble(const char* line) {
+std::optional<double> readDouble(const char* text) {
   char* end = nullptr;
-  const double value = std::strtod(line, &end);
-  if (end == line) return std::nullopt;
+  const double value = std::strtod(text, &end);
+  if (end == text) return std::nullopt;
   return value;
 }
 
-std::optional<double> readDouble(const char* line, std::size_t length) {
-  // from_chars rounds correctly like strtod but knows no leading blanks or '+', and reads
-  // "0x1p3" as 0. It is asked only about a sign followed by a digit or a point and not by
-  // "0x"; anything it does not take as a number in range goes to strtod, which then gives
-  // the answer: no number, a hexadecimal or inf/nan spelling, or a value that overflows or
-  // underflows, which strtod turns into infinity or zero and from_chars refuses.
-  const char* const end = line + length;
-  const char* p = line;
-  while (p != end && isSpace(*p)) ++p;
+std::optional<double> readNumberAt(const char* text, const char* end, const char*& stop) {
+  // from_chars rounds correctly like strtod, and stops where it stops on a decimal number, but
+  // knows no '+' and reads "0x1p3" as 0. It is asked only about a sign followed by a digit or
+  // a point and not by "0x"; anything it does not take as a number in range goes to strtod,
+  // which then gives the answer: no number, a hexadecimal or inf/nan spelling, or a value that
+  // overflows or underflows, which strtod turns into infinity or zero and from_chars refuses.
+  const char* p = text;
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
     ++p;
   }
-  // line[length] is a NUL, so p[1] may be read even at the last character.
+  // *end is a NUL, so p[1] may be read even at the last character.
   if (p != end && (isDigit(*p) || *p == '.') && !(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
     double value = 0.0;
-    if (std::from_chars(p, end, value).ec == std::errc()) return negative ? -value : value;
+    const std::from_chars_result read = std::from_chars(p, end, value);
+    if (read.ec == std::errc()) {
+      stop = read.ptr;
+      return negative ? -value : value;
+    }
   }
-  return readDouble(line);
-}
-
-std::optional<int> readInt(const char* line) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(line, &end, 10);
-  if (end == line || errno == ERANGE || value < std::numeric_limits<int>::min() ||
-      value > std::numeric_limits<int>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<int>(value);
+  char* strtodStop = nullptr;
+  const double value = std::strtod(text, &strtodStop);
+  if (strtodStop == text) return std::nullopt;
+  stop = strtodStop;
+  return value;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Numbers as the point, grid and destination files hold them: one per line.
+// Numbers as the point, grid and destination files hold them.
 #pragma once
 
 #include <cstddef>
@@ -7,18 +7,17 @@
 
 namespace meshfill {
 
-// The number at the start of a line, read the way "%lf" reads it: leading white space is
+// The number at the start of a text, read the way "%lf" reads it: leading white space is
 // skipped, anything after the number is ignored, hexadecimal and "nan"/"inf" spellings count.
-// Empty when the line does not begin with a number.
-std::optional<double> readDouble(const char* line);
+// Empty when the text does not begin with a number. (The eps argument is read this way.)
+std::optional<double> readDouble(const char* text);
 
-// The same for a line of known length; line[length] must be a NUL. The plain decimal form
-// takes a fast path with the same correctly rounded result; every other form goes the way
-// above, so both functions accept, reject and round every line alike.
-std::optional<double> readDouble(const char* line, std::size_t length);
-
-// The same for an integer ("%d"); empty also when it does not fit in 32 bits.
-std::optional<int> readInt(const char* line);
+// The number that begins right at text, no white space skipped, read as strtod reads it: a
+// sign, then a decimal, hexadecimal, "inf" or "nan" spelling. On success stop is where its
+// text ends; the caller decides what may follow. *end must be a NUL: the number ends there at
+// the latest. The plain decimal form takes a fast path with the same correctly rounded result;
+// every other form goes to strtod, so both accept, reject, round and stop alike.
+std::optional<double> readNumberAt(const char* text, const char* end, const char*& stop);
 
 // Room enough for any double in "%f" form: the largest has 309 digits before the point.
 inline constexpr std::size_t kMaxFixedLength = 400;

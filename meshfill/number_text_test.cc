@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +16,8 @@
 namespace meshfill {
 namespace {
 
-// The lines the fast reader must read exactly as strtod does. Each is passed with its length,
-// so an embedded NUL stays in the line as it does in a file.
+// The texts the fast reader must read exactly as strtod does. Each is passed with its length,
+// so an embedded NUL stays in the text as it does in a file.
 std::vector<std::string> trickyLines() {
   std::vector<std::string> lines = {
       // plain forms, signs and blanks
@@ -65,15 +66,20 @@ std::vector<std::string> trickyLines() {
   return lines;
 }
 
-TEST(ReadDoubleFastPathTest, SameAcceptanceAndBitsAsStrtod) {
+TEST(ReadNumberAtTest, SameAcceptanceBitsAndEndAsStrtod) {
   for (const std::string& line : trickyLines()) {
     SCOPED_TRACE("line \"" + line + "\"");
-    char* end = nullptr;
-    const double expected = std::strtod(line.c_str(), &end);
-    const std::optional<double> read = readDouble(line.c_str(), line.size());
-    ASSERT_EQ(read.has_value(), end != line.c_str());
+    char* expectedStop = nullptr;
+    const double expected = std::strtod(line.c_str(), &expectedStop);
+    // readNumberAt starts at the number: the white space strtod skips is skipped here.
+    const char* text = line.c_str();
+    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    const char* stop = nullptr;
+    const std::optional<double> read = readNumberAt(text, line.c_str() + line.size(), stop);
+    ASSERT_EQ(read.has_value(), expectedStop != line.c_str());
     if (read) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(*read), std::bit_cast<std::uint64_t>(expected));
+      EXPECT_EQ(stop, expectedStop);
     }
   }
 }

@@ -6,18 +6,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -69,20 +73,39 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The cause of a failed system call on the file at path, as the system words it.
+std::string systemCause(const char* path, int error) {
+  // The category's text is strerror's, but safe beside the grid's thread.
+  return std::string(path) + ": " + std::generic_category().message(error);
+}
+
+// Closes fd after a failed step of an open, and gives no file.
+std::nullptr_t refuseOpen(int fd, std::string why, std::string& cause) {
+  ::close(fd);
+  cause = std::move(why);
+  return nullptr;
+}
+
 // Opens a regular file for reading; anything else (a directory, a FIFO, a device) counts as a
 // file that cannot be opened. The open does not wait: a FIFO without a writer, or a device that
-// waits for a line, would otherwise hold the run at the open for ever.
-File openForReading(const char* path) {
+// waits for a line, would otherwise hold the run at the open for ever. Without a file, cause
+// tells why.
+File openForReading(const char* path, std::string& cause) {
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    ::close(fd);
+  if (fd < 0) {
+    cause = systemCause(path, errno);
     return nullptr;
   }
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return refuseOpen(fd, systemCause(path, errno), cause);
+  if (!S_ISREG(status.st_mode)) {
+    return refuseOpen(fd, std::string(path) + ": not a regular file", cause);
+  }
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    return refuseOpen(fd, systemCause(path, errno), cause);
+  }
   File file(::fdopen(fd, "r"));
-  if (file == nullptr) ::close(fd);
+  if (file == nullptr) return refuseOpen(fd, systemCause(path, errno), cause);
   return file;
 }
 
@@ -93,25 +116,44 @@ std::uint64_t fileSize(std::FILE* file) {
   return static_cast<std::uint64_t>(status.st_size);
 }
 
-enum class LineNumber { kMissing, kTooLong, kNoNumber, kNotFinite, kFine };
-
-// Reads the next line as a number of the point and grid files. A line too long for any number
-// is kTooLong, not kNoNumber: it is junk, not the end of the list.
-LineNumber readNumberLine(LineReader& lines, double& value) {
-  const char* line = nullptr;
-  std::size_t length = 0;
-  switch (lines.next(line, length)) {
-    case LineReader::Status::kEnd:
-      return LineNumber::kMissing;
-    case LineReader::Status::kTooLong:
-      return LineNumber::kTooLong;
-    case LineReader::Status::kLine:
-      break;
+// A token for a message: in quotes, cut to a few dozen bytes (not inside a character of
+// several), control characters shown as '?', so that the message stays one short line.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kMostShown = 40;
+  std::size_t shown = text.size();
+  if (shown > kMostShown) {
+    shown = kMostShown;
+    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80) --shown;
   }
-  const std::optional<double> number = readDouble(line, length);
-  if (!number) return LineNumber::kNoNumber;
-  value = *number;
-  return std::isfinite(value) ? LineNumber::kFine : LineNumber::kNotFinite;
+  std::string out = "'";
+  for (const char c : text.substr(0, shown)) {
+    const auto code = static_cast<unsigned char>(c);
+    out += code < 0x20 || code == 0x7f ? '?' : c;
+  }
+  return out + (shown < text.size() ? "...'" : "'");
+}
+
+// The cause of a point or grid file's read that stopped at status, neither kNumber nor kEnd
+// (whose cause depends on what was being read). name, when given, names the number refused.
+std::string readCause(const char* path, const NumberReader& numbers, NumberReader::Status status,
+                      std::string_view name = {}) {
+  using Status = NumberReader::Status;
+  if (status == Status::kReadError) return systemCause(path, numbers.readError());
+  std::string cause = std::string(path) + " line " + std::to_string(numbers.lineNumber()) + ": ";
+  if (status == Status::kTooLong) {
+    return cause + "longer than " + std::to_string(LineReader::kMaxLineLength) + " characters";
+  }
+  if (!name.empty()) cause.append(name).append(" ");
+  cause += quoted(numbers.token());
+  switch (status) {
+    case Status::kNotFinite:
+      return cause + " is not a finite number";
+    case Status::kNotACount:
+      return cause + " is not a whole number from 0 to " +
+             std::to_string(std::numeric_limits<int>::max());
+    default:
+      return cause + " is not a number";
+  }
 }
 
 void say(std::string_view line) { std::cout << line << std::endl; }
@@ -141,37 +183,35 @@ class StageClock {
   std::chrono::steady_clock::time_point start;
 };
 
-// Points follow as groups of three lines (x, y, value) up to the end of the file or a group whose
-// first line holds no number; a group cut short, a number that is not finite, a line too long
-// (wherever it is) or a read error makes the file corrupt.
-int readSource(const char* path, Triangulation& triangulation, std::uint64_t& count) {
-  const File file = openForReading(path);
-  if (file == nullptr) return kSourceOpenError;
-  LineReader lines(file.get());
+// The points follow as x, y, value up to the end of the file, however the numbers are spread
+// over the lines. A point cut short, a token that is no finite number, a line too long or a read
+// error makes the file corrupt.
+RunResult readSource(const char* path, Triangulation& triangulation, std::uint64_t& count) {
+  using Status = NumberReader::Status;
+  RunResult result{kSourceOpenError, ""};
+  const File file = openForReading(path, result.cause);
+  if (file == nullptr) return result;
+  NumberReader numbers(file.get());
   count = 0;
+  double point[3];
+  int got = 0;  // of the point's three numbers
   for (;;) {
-    double x = 0.0, y = 0.0, z = 0.0;
-    const LineNumber first = readNumberLine(lines, x);
-    if (first == LineNumber::kMissing || first == LineNumber::kNoNumber) break;
-    if (first != LineNumber::kFine || readNumberLine(lines, y) != LineNumber::kFine ||
-        readNumberLine(lines, z) != LineNumber::kFine) {
-      return kSourceCorrupt;
+    const Status status = numbers.next(point[got]);
+    if (status != Status::kNumber) {
+      if (status == Status::kEnd && got == 0) return RunResult{};
+      result.code = kSourceCorrupt;
+      result.cause = status == Status::kEnd
+                         ? std::string(path) + ": ends inside a point, after " +
+                               std::to_string(got) + " of its 3 numbers"
+                         : readCause(path, numbers, status);
+      return result;
     }
-    triangulation.addPoint(x, y, z);
-    ++count;
+    if (++got == 3) {
+      triangulation.addPoint(point[0], point[1], point[2]);
+      ++count;
+      got = 0;
+    }
   }
-  return lines.failed() ? kSourceCorrupt : kCompleted;
-}
-
-// Reads one grid extent: a line that begins with an integer of 0 or more, and is not too long.
-bool readExtent(LineReader& lines, int& extent) {
-  const char* line = nullptr;
-  std::size_t length = 0;
-  if (lines.next(line, length) != LineReader::Status::kLine) return false;
-  const std::optional<int> number = readInt(line);
-  if (!number || *number < 0) return false;
-  extent = *number;
-  return true;
 }
 
 // Makes room at once for the nodes the grid file can hold, so a large grid is not copied over
@@ -188,27 +228,32 @@ void reserveGrid(std::uint64_t total, std::uint64_t fileSize, std::vector<Node>&
   }
 }
 
-// Reads dim1 x dim2 nodes, x and y on a line each. Nodes are stored in file order, the first
-// index varying fastest, as they are interpolated and written.
-int readGridNodes(LineReader& lines, std::uint64_t fileSize, int dim1, int dim2,
-                  std::vector<Node>& grid) {
+// Reads dim1 x dim2 nodes, each an x and a y. Nodes are stored in file order, the first index
+// varying fastest, as they are interpolated and written.
+RunResult readGridNodes(const char* path, NumberReader& numbers, std::uint64_t fileSize, int dim1,
+                        int dim2, std::vector<Node>& grid) {
+  using Status = NumberReader::Status;
   const std::uint64_t total = static_cast<std::uint64_t>(dim1) * static_cast<std::uint64_t>(dim2);
   reserveGrid(total, fileSize, grid);
   for (std::uint64_t n = 0; n < total; ++n) {
     double x = 0.0, y = 0.0;
-    if (readNumberLine(lines, x) != LineNumber::kFine ||
-        readNumberLine(lines, y) != LineNumber::kFine) {
-      return kGridCorrupt;
+    Status status = numbers.next(x);
+    if (status == Status::kNumber) status = numbers.next(y);
+    if (status != Status::kNumber) {
+      return RunResult{kGridCorrupt, status == Status::kEnd
+                                         ? std::string(path) + ": ends after " + std::to_string(n) +
+                                               " of its " + std::to_string(total) + " nodes"
+                                         : readCause(path, numbers, status)};
     }
     grid.push_back(Node{x, y, 0.0});
   }
-  return kCompleted;
+  return RunResult{};
 }
 
-// What reading the grid file gave: the code of the read, the extent when it was read, the
+// What reading the grid file gave: the outcome of the read, the extent when it was read, the
 // nodes, and an allocation failure to be raised where the run comes to the grid.
 struct GridRead {
-  int code = kGridOpenError;
+  RunResult result{kGridOpenError, ""};
   bool extentRead = false;
   int dim1 = 0;
   int dim2 = 0;
@@ -217,15 +262,25 @@ struct GridRead {
 };
 
 // Reads the grid file without a word on the console, so that it can run beside the build.
+// After the last node the file is not read on.
 void readGrid(const char* path, GridRead& read) {
   try {
-    const File file = openForReading(path);
+    const File file = openForReading(path, read.result.cause);
     if (file == nullptr) return;
-    LineReader lines(file.get());
-    read.code = kGridCorrupt;
-    if (!readExtent(lines, read.dim1) || !readExtent(lines, read.dim2)) return;
+    NumberReader numbers(file.get());
+    read.result.code = kGridCorrupt;
+    const auto readExtent = [&](int& extent, const char* name) {
+      const NumberReader::Status status = numbers.nextCount(extent);
+      if (status == NumberReader::Status::kNumber) return true;
+      read.result.cause = status == NumberReader::Status::kEnd
+                              ? std::string(path) + ": ends before " + name
+                              : readCause(path, numbers, status, name);
+      return false;
+    };
+    if (!readExtent(read.dim1, "dim1") || !readExtent(read.dim2, "dim2")) return;
     read.extentRead = true;
-    read.code = readGridNodes(lines, fileSize(file.get()), read.dim1, read.dim2, read.grid);
+    read.result =
+        readGridNodes(path, numbers, fileSize(file.get()), read.dim1, read.dim2, read.grid);
   } catch (...) {
     read.failure = std::current_exception();
   }
@@ -365,10 +420,10 @@ void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<N
   for (c = columns.finishBack(); c < dim2; ++c) progress(c);
 }
 
-int writeDestination(const char* path, const std::vector<Node>& grid) {
+RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
   say("   Destination file opening...");
   DestinationFile file;
-  if (!file.open(path)) return kDestinationOpenError;
+  if (!file.open(path)) return RunResult{kDestinationOpenError, systemCause(path, file.error())};
   say("   Saving result...");
   // The text goes out in blocks of this size or a little more, with no string per value.
   constexpr std::size_t kBlockSize = 1 << 16;
@@ -387,15 +442,17 @@ int writeDestination(const char* path, const std::vector<Node>& grid) {
     }
     // A failed write ends the run; the file removes its temporary.
     if (static_cast<std::size_t>(out - blockStart) >= kBlockSize && !flushBlock()) {
-      return kDestinationWriteError;
+      return RunResult{kDestinationWriteError, systemCause(path, file.error())};
     }
   }
-  if (!flushBlock() || !file.commit()) return kDestinationWriteError;
-  return kCompleted;
+  if (!flushBlock() || !file.commit()) {
+    return RunResult{kDestinationWriteError, systemCause(path, file.error())};
+  }
+  return RunResult{};
 }
 
-int runSteps(const char* srcFileName, const char* gridFileName, const char* dstFileName,
-             const char* epsText, const RunOptions& options) {
+RunResult runSteps(const char* srcFileName, const char* gridFileName, const char* dstFileName,
+                   const char* epsText, const RunOptions& options) {
   say("meshfill starting. Parameters:");
   say(std::string("   Source file: ") + srcFileName);
   say(std::string("   Grid file: ") + gridFileName);
@@ -403,18 +460,20 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   say(std::string("   Eps: ") + epsText);
   // An eps of 0 or less, or one that is not finite, would split edges without end.
   const std::optional<double> eps = readDouble(epsText);
-  if (!eps || !(*eps > 0.0) || !std::isfinite(*eps)) return kBadEps;
+  if (!eps || !(*eps > 0.0) || !std::isfinite(*eps)) {
+    return RunResult{kBadEps, "eps " + quoted(epsText) + " is not a positive finite number"};
+  }
 
   StageClock clock;
   Triangulation triangulation;
   say("   Source file reading...");
   std::uint64_t count = 0;
-  if (const int code = readSource(srcFileName, triangulation, count); code != kCompleted) {
-    return code;
+  if (RunResult read = readSource(srcFileName, triangulation, count); read.code != kCompleted) {
+    return read;
   }
   clock.stage("read");
   say("   It content " + std::to_string(count) + " points.");
-  if (count == 0) return kSourceCorrupt;
+  if (count == 0) return RunResult{kSourceCorrupt, std::string(srcFileName) + ": holds no points"};
 
   // The grid does not depend on the triangulation: it is read on a second core while the
   // triangulation is built, and its line and its outcome are given out when the run comes to
@@ -446,7 +505,10 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
   say("   Triangulation increase of detail...");
   // An eps that asks for more triangles than the memory can hold would run until the memory is
   // gone, or the system kills the run: it is refused before the first split.
-  if (!refinementFits(triangulation, *eps, refinementBudget())) return kBadEps;
+  if (!refinementFits(triangulation, *eps, refinementBudget())) {
+    return RunResult{kBadEps, "eps " + quoted(epsText) +
+                                  " would refine to more triangles than the memory holds"};
+  }
   triangulation.increaseOfDetail(*eps);
   clock.stage("refine");
   say("   Triangulation complete...");
@@ -462,13 +524,13 @@ int runSteps(const char* srcFileName, const char* gridFileName, const char* dstF
         std::to_string(gridRead.dim2));
   }
   if (gridRead.failure) std::rethrow_exception(gridRead.failure);
-  if (gridRead.code != kCompleted) return gridRead.code;
+  if (gridRead.result.code != kCompleted) return std::move(gridRead.result);
   std::vector<Node>& grid = gridRead.grid;
   clock.stage("read grid");
 
   interpolate(triangulation, gridRead.dim1, gridRead.dim2, grid, options.helperThreads);
   clock.stage("interpolate");
-  const int written = writeDestination(dstFileName, grid);
+  RunResult written = writeDestination(dstFileName, grid);
   clock.stage("write");
   return written;
 }
@@ -482,10 +544,18 @@ int process(const char* srcFileName, const char* gridFileName, const char* dstFi
 
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps, const RunOptions& options) {
+  const RunResult result = processWithCause(srcFileName, gridFileName, dstFileName, eps, options);
+  if (!result.cause.empty()) std::cerr << "meshfill: " << result.cause << std::endl;
+  return result.code;
+}
+
+RunResult processWithCause(const char* srcFileName, const char* gridFileName,
+                           const char* dstFileName, const char* eps, const RunOptions& options) {
   try {
     return runSteps(srcFileName, gridFileName, dstFileName, eps, options);
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    // Short enough for the string's own room: telling it needs no memory.
+    return RunResult{kOutOfMemory, "out of memory"};
   }
 }
 

@@ -2,9 +2,10 @@
 // and write the result.
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// The number reading and writing of the three files (readDouble, readInt, formatFixed).
+// The number reading and writing of the three files (readNumberAt, formatFixed).
 #include "meshfill/number_text.h"
 
 namespace meshfill {
@@ -24,7 +25,12 @@ enum : int {
 };
 
 // Runs the whole sequence, printing its progress lines to std::cout, and returns one of the
-// codes above.
+// codes above. A failure whose cause is known is told in one more line on std::cerr,
+// "meshfill: " and the cause of RunResult.
+//
+// The point and grid files hold numbers separated by white space (NumberReader): a point is
+// three numbers, x, y and value; the grid file holds dim1 and dim2, whole numbers from 0 up,
+// then an x and a y for each of the dim1 x dim2 nodes and is not read on after them.
 //
 // eps must begin with a positive finite number (the rest of the text is ignored), or the run
 // ends with kBadEps before any file is opened. An eps so small for the extent of the points
@@ -54,6 +60,23 @@ struct RunOptions {
 // process with the given options.
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps, const RunOptions& options);
+
+// How a run ended: its code and, for a failure whose cause is known, one line naming it:
+//   - a file that cannot be opened, read or written: its path and the system's text for the
+//     error ("out.txt: No space left on device"), or "not a regular file";
+//   - a corrupt point or grid file: its path, the line and what is wrong there
+//     ("points.txt line 3: '1,5' is not a number"), or where the file ends too early;
+//   - an eps refused: the eps and why;
+//   - memory running out: "out of memory".
+// Empty on success.
+struct RunResult {
+  int code = kCompleted;
+  std::string cause;
+};
+
+// process, which gives the cause instead of printing it.
+RunResult processWithCause(const char* srcFileName, const char* gridFileName,
+                           const char* dstFileName, const char* eps, const RunOptions& options);
 
 // The last line main prints for a code of process.
 std::string_view finalMessage(int code);

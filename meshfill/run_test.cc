@@ -55,29 +55,6 @@ TEST(ReadDoubleTest, ReadsLikePercentLf) {
   EXPECT_TRUE(std::isinf(readDouble("1e999").value()));
 }
 
-TEST(ReadIntTest, ReadsLikePercentDWithinThirtyTwoBits) {
-  struct Case {
-    const char* line;
-    std::optional<int> expected;
-  };
-  const Case kCases[] = {
-      {"4", 4},
-      {" -7 columns", -7},
-      {"+3", 3},
-      {"3.9", 3},
-      {"2147483647", 2147483647},
-      {"-2147483648", std::numeric_limits<int>::min()},
-      {"2147483648", std::nullopt},
-      {"99999999999999999999", std::nullopt},
-      {"", std::nullopt},
-      {"x1", std::nullopt},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_EQ(readInt(c.line), c.expected);
-  }
-}
-
 TEST(FormatFixedTest, SameTextAsPercentF) {
   const double kValues[] = {0.0,
                             -0.0,
@@ -151,6 +128,7 @@ class ProcessTest : public ::testing::Test {
   struct Result {
     int code;
     std::string out;
+    std::string cause;
   };
 
   // A null text leaves the file as it is.
@@ -160,9 +138,9 @@ class ProcessTest : public ::testing::Test {
     if (grid != nullptr) writeFile(dir.file("grid"), *grid);
     if (dst.empty()) dst = dir.file("dst");
     ScopedStdout capture;
-    const int code = process(dir.file("src").c_str(), dir.file("grid").c_str(), dst.c_str(),
-                             eps.c_str(), options);
-    return Result{code, capture.text()};
+    RunResult result = processWithCause(dir.file("src").c_str(), dir.file("grid").c_str(),
+                                        dst.c_str(), eps.c_str(), options);
+    return Result{result.code, capture.text(), std::move(result.cause)};
   }
 
   Result run(const char* source, const char* grid, std::string eps = "100", std::string dst = "") {
@@ -264,6 +242,7 @@ TEST_F(ProcessTest, BadEpsEndsBeforeAnyFileIsOpened) {
     const Result result = run(nullptr, nullptr, eps);  // neither input exists
     EXPECT_EQ(result.code, kBadEps);
     EXPECT_EQ(result.out, header(eps));
+    EXPECT_EQ(result.cause, "eps '" + std::string(eps) + "' is not a positive finite number");
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -298,6 +277,8 @@ TEST_F(ProcessTest, EpsTooFineForTheMemoryIsRefusedBeforeTheRefinement) {
                                 "   It content 3 points.\n"
                                 "   Triangulation build...\n"
                                 "   Triangulation increase of detail...\n");
+      EXPECT_EQ(result.cause, "eps '" + std::string(c.eps) +
+                                  "' would refine to more triangles than the memory holds");
       EXPECT_FALSE(fileExists(dir.file("dst")));
     } else {
       EXPECT_EQ(readFile(dir.file("dst")), "0.000000\n0.000000\n1.000000\n");
@@ -312,24 +293,42 @@ TEST_F(ProcessTest, EpsIsReadFromTheStartOfTheArgument) {
 }
 
 TEST_F(ProcessTest, SourceFileFailures) {
+  const std::string controlAndLongToken = "0 0 \x01" + std::string(50, 'y');
   struct Case {
     const char* name;
     const char* source;  // null: no file
     int code;
-    const char* out;  // after the header and "Source file reading..."
+    const char* out;    // after the header and "Source file reading..."
+    const char* cause;  // after the path
   };
   const Case kCases[] = {
-      {"missing", nullptr, kSourceOpenError, ""},
-      {"empty", "", kSourceCorrupt, "   It content 0 points.\n"},
-      {"first line holds no number", "x\n1\n2\n", kSourceCorrupt, "   It content 0 points.\n"},
-      {"ends after the first line of a group", "0\n0\n1\n5\n", kSourceCorrupt, ""},
-      {"ends after the second line", "0\n0\n1\n5\n6\n", kSourceCorrupt, ""},
-      {"ends after the second line, no line break", "0\n0\n1\n5\n6", kSourceCorrupt, ""},
-      {"second line blank", "0\n \n1\n", kSourceCorrupt, ""},
-      {"third line not a number", "0\n0\nz\n", kSourceCorrupt, ""},
-      {"coordinate not a number", "nan\n0\n1\n", kSourceCorrupt, ""},
-      {"value infinite", "0\n0\ninf\n", kSourceCorrupt, ""},
-      {"coordinate overflows", "0\n1e400\n1\n", kSourceCorrupt, ""},
+      {"missing", nullptr, kSourceOpenError, "", ": No such file or directory"},
+      {"empty", "", kSourceCorrupt, "   It content 0 points.\n", ": holds no points"},
+      {"white space only", " \n\t\r\n\n", kSourceCorrupt, "   It content 0 points.\n",
+       ": holds no points"},
+      {"first token no number", "x\n1\n2\n", kSourceCorrupt, "", " line 1: 'x' is not a number"},
+      {"ends after the first number of a point", "0\n0\n1\n5\n", kSourceCorrupt, "",
+       ": ends inside a point, after 1 of its 3 numbers"},
+      {"ends after the second", "0 0 1\n5 6\n", kSourceCorrupt, "",
+       ": ends inside a point, after 2 of its 3 numbers"},
+      {"ends after the second, no line break", "0\n0\n1\n5\n6", kSourceCorrupt, "",
+       ": ends inside a point, after 2 of its 3 numbers"},
+      {"a blank line inside a point is white space", "0\n \n1\n", kSourceCorrupt, "",
+       ": ends inside a point, after 2 of its 3 numbers"},
+      {"third line not a number", "0\n0\nz\n", kSourceCorrupt, "", " line 3: 'z' is not a number"},
+      {"decimal comma", "0 0 1\n4 0 5\n0 4 1,5\n", kSourceCorrupt, "",
+       " line 3: '1,5' is not a number"},
+      {"text after a number", "0\n0\n1 trailing\n", kSourceCorrupt, "",
+       " line 3: 'trailing' is not a number"},
+      {"text after the last point", "0 0 1\n4 0 5\n0 4 9\n\nend of points\n", kSourceCorrupt, "",
+       " line 5: 'end' is not a number"},
+      {"a control character and a long token", controlAndLongToken.c_str(), kSourceCorrupt, "",
+       " line 1: '?yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...' is not a number"},
+      {"coordinate not a number", "nan\n0\n1\n", kSourceCorrupt, "",
+       " line 1: 'nan' is not a finite number"},
+      {"value infinite", "0\n0\ninf\n", kSourceCorrupt, "", " line 3: 'inf' is not a finite number"},
+      {"coordinate overflows", "0\n1e400\n1\n", kSourceCorrupt, "",
+       " line 2: '1e400' is not a finite number"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -337,6 +336,7 @@ TEST_F(ProcessTest, SourceFileFailures) {
     const Result result = run(c.source, kGrid);
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.out, header() + "   Source file reading...\n" + c.out);
+    EXPECT_EQ(result.cause, dir.file("src") + c.cause);
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -369,6 +369,7 @@ TEST_F(ProcessTest, InputsThatAreNoRegularFilesCannotBeOpened) {
     const bool source = c.code == kSourceOpenError;
     const Result result = source ? run(nullptr, kGrid) : run(kTriangleSource, nullptr);
     EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.cause, path + ": not a regular file");
     EXPECT_EQ(result.out,
               header() + "   Source file reading...\n" +
                   (source ? "" : "   It content 3 points.\n" + std::string(kBuildLines)));
@@ -376,17 +377,51 @@ TEST_F(ProcessTest, InputsThatAreNoRegularFilesCannotBeOpened) {
   }
 }
 
-TEST_F(ProcessTest, PointListEndsAtTheFirstGroupWithoutANumber) {
-  const Result result = run("0\n0\n1\n4  trailing text\n0\n5\n\n0\n4\n9\n", "1\n1\n4\n0\n");
-  EXPECT_EQ(result.code, kCompleted);
-  EXPECT_NE(result.out.find("   It content 2 points.\n"), std::string::npos);
-  // Fewer than three points: no surface, every node gets 0.
-  EXPECT_EQ(readFile(dir.file("dst")), "4.000000\n0.000000\n0.000000\n");
-}
-
-TEST_F(ProcessTest, TextAfterANumberIsIgnored) {
-  EXPECT_EQ(run("0\n0\n1\n4\n0\n5\n0\n4\n12.5 and more\n", "1\n1\n0 x\n4\t\n").code, kCompleted);
-  EXPECT_EQ(readFile(dir.file("dst")), "0.000000\n4.000000\n12.500000\n");
+// Points and nodes read alike however their numbers are spread over the lines: one a line as
+// documented, a point or node a line as other programs write them, or any mix.
+TEST_F(ProcessTest, NumbersReadAlikeWhateverTheLinesTheyStandOn) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> coordinate(-50.0, 50.0);
+  std::vector<std::string> pointNumbers;
+  for (int k = 0; k < 3 * 120; ++k) pointNumbers.push_back(std::to_string(coordinate(random)));
+  std::vector<std::string> gridNumbers = {"7", "6"};
+  for (int k = 0; k < 2 * 7 * 6; ++k) gridNumbers.push_back(std::to_string(coordinate(random)));
+  // The numbers laid out in groups of perLine, separated within a line by separator.
+  const auto layOut = [](const std::vector<std::string>& numbers, std::size_t perLine,
+                         const std::string& separator, const std::string& lineEnd) {
+    std::string text;
+    for (std::size_t k = 0; k < numbers.size(); ++k) {
+      text += numbers[k];
+      text += (k + 1) % perLine == 0 || k + 1 == numbers.size() ? lineEnd : separator;
+    }
+    return text;
+  };
+  struct Layout {
+    const char* name;
+    std::string source;
+    std::string grid;
+  };
+  const Layout kLayouts[] = {
+      {"one number a line", layOut(pointNumbers, 1, "", "\n"), layOut(gridNumbers, 1, "", "\n")},
+      {"a point or node a line", layOut(pointNumbers, 3, " ", "\n"),
+       layOut(gridNumbers, 2, " ", "\n")},
+      {"tabs, CR LF, blank lines, trailing blanks", layOut(pointNumbers, 5, "\t", " \r\n\n"),
+       "  " + layOut(gridNumbers, 4, " \t ", "\t\r\n")},
+      {"all on one line", layOut(pointNumbers, pointNumbers.size(), " ", ""),
+       layOut(gridNumbers, gridNumbers.size(), " ", "")},
+  };
+  std::string expected;
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    const Result result = runTexts(&layout.source, &layout.grid, "7");
+    EXPECT_EQ(result.code, kCompleted);
+    EXPECT_NE(result.out.find("   It content 120 points.\n"), std::string::npos);
+    EXPECT_NE(result.out.find("   Loading nodes of grid 7x6\n"), std::string::npos);
+    const std::string destination = readFile(dir.file("dst"));
+    EXPECT_EQ(std::count(destination.begin(), destination.end(), '\n'), 7 * 6 * 3);
+    if (expected.empty()) expected = destination;
+    EXPECT_EQ(destination, expected);
+  }
 }
 
 TEST_F(ProcessTest, GridFileFailures) {
@@ -394,20 +429,32 @@ TEST_F(ProcessTest, GridFileFailures) {
     const char* name;
     const char* grid;  // null: no file
     int code;
-    const char* out;  // after "Grid file opening..."
+    const char* out;    // after "Grid file opening..."
+    const char* cause;  // after the path
   };
   const Case kCases[] = {
-      {"missing", nullptr, kGridOpenError, ""},
-      {"empty", "", kGridCorrupt, ""},
-      {"no second line", "2\n", kGridCorrupt, ""},
-      {"dim2 not an integer", "2\nx\n", kGridCorrupt, ""},
-      {"dim1 negative", "-1\n2\n", kGridCorrupt, ""},
-      {"dim2 beyond 32 bits", "1\n4294967297\n", kGridCorrupt, ""},
-      {"a node short", "1\n2\n0\n0\n1\n", kGridCorrupt, "   Loading nodes of grid 1x2\n"},
-      {"y blank", "1\n1\n0\n \n", kGridCorrupt, "   Loading nodes of grid 1x1\n"},
-      {"x not finite", "1\n1\nnan\n0\n", kGridCorrupt, "   Loading nodes of grid 1x1\n"},
+      {"missing", nullptr, kGridOpenError, "", ": No such file or directory"},
+      {"empty", "", kGridCorrupt, "", ": ends before dim1"},
+      {"no dim2", "2\n", kGridCorrupt, "", ": ends before dim2"},
+      {"dim2 not an integer", "2\nx\n", kGridCorrupt, "",
+       " line 2: dim2 'x' is not a whole number from 0 to 2147483647"},
+      {"dim1 with a fraction", "3.9 2\n", kGridCorrupt, "",
+       " line 1: dim1 '3.9' is not a whole number from 0 to 2147483647"},
+      {"dim1 negative", "-1\n2\n", kGridCorrupt, "",
+       " line 1: dim1 '-1' is not a whole number from 0 to 2147483647"},
+      {"dim2 beyond 32 bits", "1\n4294967297\n", kGridCorrupt, "",
+       " line 2: dim2 '4294967297' is not a whole number from 0 to 2147483647"},
+      {"a node short", "1\n2\n0\n0\n1\n", kGridCorrupt, "   Loading nodes of grid 1x2\n",
+       ": ends after 1 of its 2 nodes"},
+      {"y blank", "1\n1\n0\n \n", kGridCorrupt, "   Loading nodes of grid 1x1\n",
+       ": ends after 0 of its 1 nodes"},
+      {"x not finite", "1\n1\nnan\n0\n", kGridCorrupt, "   Loading nodes of grid 1x1\n",
+       " line 3: 'nan' is not a finite number"},
+      {"decimal comma", "2 1\n0 0\n0,5 1\n", kGridCorrupt, "   Loading nodes of grid 2x1\n",
+       " line 3: '0,5' is not a number"},
       {"promises far more nodes than it holds", "2000000000\n2000000000\n0\n0\n", kGridCorrupt,
-       "   Loading nodes of grid 2000000000x2000000000\n"},
+       "   Loading nodes of grid 2000000000x2000000000\n",
+       ": ends after 1 of its 4000000000000000000 nodes"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +463,7 @@ TEST_F(ProcessTest, GridFileFailures) {
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.out, header() + "   Source file reading...\n   It content 3 points.\n" +
                               kBuildLines + c.out);
+    EXPECT_EQ(result.cause, dir.file("grid") + c.cause);
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -429,14 +477,14 @@ std::string padded(std::string text, std::size_t length) {
 }
 
 TEST_F(ProcessTest, LinesUpToTheLongestAreRead) {
-  // Each number followed by blanks and a word up to the longest line: in the source with CR LF
-  // (the CR counts), in the grid with a last line that has no line break.
+  // Each number followed by blanks up to the longest line: in the source with CR LF (the CR
+  // counts), in the grid with a last line that has no line break.
   std::string source;
   for (const char* number : {"0", "0", "1", "4", "0", "5", "0", "4", "9"}) {
-    source += padded(number, kLongest - 5) + "text\r\n";
+    source += padded(number, kLongest - 1) + "\r\n";
   }
   std::string grid;
-  for (const char* number : {"1", "1", "1", "1"}) grid += padded(number, kLongest - 4) + "text\n";
+  for (const char* number : {"1", "1", "1", "1"}) grid += padded(number, kLongest) + "\n";
   grid.pop_back();
   EXPECT_EQ(runTexts(&source, &grid).code, kCompleted);
   EXPECT_EQ(readFile(dir.file("dst")), "1.000000\n1.000000\n4.000000\n");
@@ -453,29 +501,34 @@ TEST_F(ProcessTest, LineOverTheLongestMakesItsFileCorrupt) {
     std::string grid;
     int code;
     std::string out;  // after "Source file reading..."
+    std::size_t line;
   };
   const std::string gridLines = "   It content 3 points.\n" + std::string(kBuildLines);
   const Case kCases[] = {
-      {"source: first line, junk without a line break", junk, kGrid, kSourceCorrupt, ""},
-      {"source: first line", tooLong + "\n0\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt, ""},
+      {"source: first line, junk without a line break", junk, kGrid, kSourceCorrupt, "", 1},
+      {"source: first line", tooLong + "\n0\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt, "",
+       1},
       {"source: inside a group", "0\n" + tooLong + "\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt,
-       ""},
+       "", 2},
       {"source: last line without a line break", "0\n0\n1\n4\n0\n5\n0\n4\n" + tooLong, kGrid,
-       kSourceCorrupt, ""},
-      {"source: after the last group", kTriangleSource + junk + "\n", kGrid, kSourceCorrupt, ""},
-      {"grid: dim1", kTriangleSource, padded("2", kLongest + 1) + "\n4\n", kGridCorrupt, gridLines},
+       kSourceCorrupt, "", 9},
+      {"source: after the last group", kTriangleSource + junk + "\n", kGrid, kSourceCorrupt, "", 10},
+      {"grid: dim1", kTriangleSource, padded("2", kLongest + 1) + "\n4\n", kGridCorrupt, gridLines,
+       1},
       {"grid: dim2", kTriangleSource, "2\n" + padded("4", kLongest + 1) + "\n", kGridCorrupt,
-       gridLines},
+       gridLines, 2},
       {"grid: x of a node", kTriangleSource, "1\n1\n" + tooLong + "\n0\n", kGridCorrupt,
-       gridLines + "   Loading nodes of grid 1x1\n"},
+       gridLines + "   Loading nodes of grid 1x1\n", 3},
       {"grid: last y without a line break", kTriangleSource, "1\n2\n0\n0\n1\n" + tooLong,
-       kGridCorrupt, gridLines + "   Loading nodes of grid 1x2\n"},
+       kGridCorrupt, gridLines + "   Loading nodes of grid 1x2\n", 6},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const Result result = runTexts(&c.source, &c.grid);
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.out, header() + "   Source file reading...\n" + c.out);
+    EXPECT_EQ(result.cause, dir.file(c.code == kSourceCorrupt ? "src" : "grid") + " line " +
+                                std::to_string(c.line) + ": longer than 65536 characters");
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -544,12 +597,14 @@ TEST_F(ProcessTest, DestinationFailures) {
     const Result result = run(kTriangleSource, kGrid, "100", dst);
     EXPECT_EQ(result.code, kDestinationOpenError);
     EXPECT_TRUE(result.out.ends_with("   Destination file opening...\n"));
+    EXPECT_EQ(result.cause, dst + ": No such file or directory");
   }
   {
     SCOPED_TRACE("no space left");
     const Result result = run(kTriangleSource, kGrid, "100", "/dev/full");
     EXPECT_EQ(result.code, kDestinationWriteError);
     EXPECT_TRUE(result.out.ends_with("   Saving result...\n"));
+    EXPECT_EQ(result.cause, "/dev/full: No space left on device");
   }
 }
 
@@ -605,6 +660,7 @@ TEST_F(ProcessTest, DestinationKeepsItsProtection) {
     const Result result = run(kTriangleSource, kGrid);
     EXPECT_EQ(result.code, kDestinationOpenError);
     EXPECT_TRUE(result.out.ends_with("   Destination file opening...\n"));
+    EXPECT_EQ(result.cause, dst + ": Permission denied");
     EXPECT_EQ(readFile(dst), "an earlier result\n");
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dst", "grid", "src"}));
   }
@@ -632,15 +688,20 @@ TEST_F(ProcessTest, PointsOnOneLineGiveZeroEverywhere) {
 TEST_F(ProcessTest, MalformedFilesEndCleanly) {
   const std::string source = "0\n0\n1\n4.5\n-0\n5e0\n0x1p2\n4\n9\n1\n1\n+2\n";
   const std::string grid = "2\n2\n0\n0\n1\n1\n3\n0.5\n-1\n2\n";
+  // A failure always tells its cause, and success none.
+  const auto endsCleanly = [](const Result& result, int corrupt) {
+    return (result.code == kCompleted && result.cause.empty()) ||
+           (result.code == corrupt && !result.cause.empty());
+  };
   for (std::size_t length = 0; length <= source.size(); ++length) {
     const std::string cut = source.substr(0, length);
-    const int code = runTexts(&cut, &grid, "0.7").code;
-    EXPECT_TRUE(code == kCompleted || code == kSourceCorrupt) << length << ": " << code;
+    const Result result = runTexts(&cut, &grid, "0.7");
+    EXPECT_TRUE(endsCleanly(result, kSourceCorrupt)) << length << ": " << result.code;
   }
   for (std::size_t length = 0; length <= grid.size(); ++length) {
     const std::string cut = grid.substr(0, length);
-    const int code = runTexts(&source, &cut, "0.7").code;
-    EXPECT_TRUE(code == kCompleted || code == kGridCorrupt) << length << ": " << code;
+    const Result result = runTexts(&source, &cut, "0.7");
+    EXPECT_TRUE(endsCleanly(result, kGridCorrupt)) << length << ": " << result.code;
   }
   std::mt19937 generator(5);
   const char kAlphabet[] = "0123456789.-+eExXnaifNIpP \t\n\n\n\r\0";
@@ -653,8 +714,9 @@ TEST_F(ProcessTest, MalformedFilesEndCleanly) {
   for (int round = 0; round < 150; ++round) {
     const std::string junkSource = soup(static_cast<int>(generator() % 120));
     const std::string junkGrid = "3\n3\n" + soup(static_cast<int>(generator() % 60));
-    const int code = runTexts(&junkSource, &junkGrid, "0.5").code;
-    EXPECT_TRUE(code == kCompleted || code == kSourceCorrupt || code == kGridCorrupt) << code;
+    const Result result = runTexts(&junkSource, &junkGrid, "0.5");
+    EXPECT_TRUE(endsCleanly(result, kSourceCorrupt) || endsCleanly(result, kGridCorrupt))
+        << result.code;
   }
 }
 

@@ -243,10 +243,12 @@ std::int32_t connectToServer(const std::string& name) {
   std::memcpy(&address.sin_addr, host->h_addr_list[0],
               std::min(sizeof address.sin_addr, static_cast<std::size_t>(host->h_length)));
 
+  // A minimal machine has no protocols database (/etc/protocols); TCP's
+  // number is fixed by the Internet standards, so its absence stops nothing.
   const protoent* protocol = ::getprotobyname("tcp");
-  if (protocol == nullptr) return kNoProtocol;
+  const int protocolNumber = protocol != nullptr ? protocol->p_proto : IPPROTO_TCP;
 
-  remotdb.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocol->p_proto);
+  remotdb.socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, protocolNumber);
   if (remotdb.socket < 0) return kNoSocket;
   remotdb.broken = false;
   return connectWithin(address);

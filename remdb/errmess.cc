@@ -33,31 +33,58 @@ int errmess(const char* format, ...) {
   return written == 0 && closed == 0 ? 0 : kCannotOpen;
 }
 
-void PrintErrorClient(std::string_view routine, std::int32_t code) {
-  const char* message = nullptr;
-  if (code >= 1 && code <= 59) {
-    message = "%s - the request is not correct! Return %d\n";
-  } else {
-    switch (code) {
-      case 100: message = "%s - can't connect. Return %d\n"; break;
-      case 102: message = "%s - allocate memory error. Return %d\n"; break;
-      case 103: message = "%s - can't get size mode.Return %d\n"; break;
-      case 104: message = "%s - error type services. Return %d\n"; break;
-      case 105: message = "%s - error length file. Return %d\n"; break;
-      case 110: message = "%s - socket read/write failed. Return %d\n"; break;
-      case 111: message = "%s - loss data. Return %d\n"; break;
-      case 1000: message = "%s - can't get service entry. Return %d\n"; break;
-      case 1001: message = "%s - can't get  host entry. Return %d\n"; break;
-      case 1002: message = "%s - can't get protocol entry. Return %d\n"; break;
-      case 1003: message = "%s - can't create socket. Return %d\n"; break;
-      case 1004: message = "%s - can't set option KEEPALIVE. Return %d\n"; break;
-      case 1005: message = "%s - can't set option REUSEADDR. Return %d\n"; break;
-      default: break;
-    }
+namespace {
+
+struct StatusText {
+  std::int32_t code;
+  std::string_view text;
+  // How the log spells it up to "Return", where that is not text + ". ": the log keeps its
+  // wording byte for byte, odd spacing included.
+  std::string_view logged = {};
+};
+
+constexpr StatusText kServerRefusal{0, "the request is not correct",
+                                    "the request is not correct! "};
+
+constexpr StatusText kStatusTexts[] = {
+    {100, "can't connect"},
+    {102, "allocate memory error"},
+    {103, "can't get size mode", "can't get size mode."},
+    {104, "error type services"},
+    {105, "error length file"},
+    {110, "socket read/write failed"},
+    {111, "loss data"},
+    {1000, "can't get service entry"},
+    {1001, "can't get host entry", "can't get  host entry. "},
+    {1002, "can't get protocol entry"},
+    {1003, "can't create socket"},
+    {1004, "can't set option KEEPALIVE"},
+    {1005, "can't set option REUSEADDR"},
+};
+
+const StatusText* findStatusText(std::int32_t code) {
+  // The server's codes 1 to 59 refuse a request; 60 to 99 have no text.
+  if (code >= 1 && code <= 59) return &kServerRefusal;
+  for (const StatusText& entry : kStatusTexts) {
+    if (entry.code == code) return &entry;
   }
-  if (message == nullptr) return;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string_view clientStatusText(std::int32_t status) {
+  const StatusText* entry = findStatusText(status);
+  return entry == nullptr ? std::string_view() : entry->text;
+}
+
+void PrintErrorClient(std::string_view routine, std::int32_t code) {
+  const StatusText* entry = findStatusText(code);
+  if (entry == nullptr) return;
   const std::string name(routine);
-  errmess(message, name.c_str(), static_cast<int>(code));
+  const std::string text =
+      entry->logged.empty() ? std::string(entry->text) + ". " : std::string(entry->logged);
+  errmess("%s - %sReturn %d\n", name.c_str(), text.c_str(), static_cast<int>(code));
 }
 
 void reportFailure(std::string_view routine, std::int32_t status) {

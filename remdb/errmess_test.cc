@@ -191,5 +191,27 @@ TEST_F(LogTest, ErrmessAppendsAndReportsAFileItCannotOpen) {
   EXPECT_EQ(errmess("c\n"), 101);
 }
 
+// The text an operator reads for a status: the log's words without its decorations and without
+// the log's two odd spellings.
+TEST(ClientStatusText, TheLogsWordsForEachStatus) {
+  const struct {
+    std::int32_t status;
+    const char* text;
+  } kCases[] = {
+      {7, "the request is not correct"},
+      {100, "can't connect"},
+      {103, "can't get size mode"},
+      {110, "socket read/write failed"},
+      {1001, "can't get host entry"},
+      {1003, "can't create socket"},
+      {60, ""},
+      {0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.status);
+    EXPECT_EQ(clientStatusText(c.status), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace remdb

@@ -23,9 +23,14 @@ enum ClientStatus : std::int32_t {
   kSocketFailed = 110,     // a socket read or write failed, timed out or the stream broke
   kNoService = 1000,
   kNoHost = 1001,
-  kNoProtocol = 1002,
+  kNoProtocol = 1002,      // no longer returned: without a protocols database TCP's own number serves
   kNoSocket = 1003,
 };
+
+// The client's own text for a status (one of the codes above, or the server's
+// 1 to 59: "the request is not correct"), in the words of its log; empty for 0 and
+// for codes it has no text for.
+std::string_view clientStatusText(std::int32_t status);
 
 inline constexpr int kDeclarationWords = 60;  // words of a declaration the loader keeps
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -486,6 +488,35 @@ TEST_F(ServerTest, OpeningTheHost) {
     OpenRemHost("a..b           ", status);
     EXPECT_EQ(status, kNoService);
   }
+}
+
+// A minimal machine has no /etc/protocols: the connection must not need it.
+// The child hides the file in a mount namespace of its own, which needs root;
+// elsewhere the test skips.
+TEST_F(ServerTest, ConnectsWithoutAProtocolsDatabase) {
+  TestServer server(data_.path(), {});
+  connectTo(server);
+  constexpr int kCannotHide = 77;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::access("/etc/protocols", F_OK) == 0) {
+      if (::unshare(CLONE_NEWNS) != 0 ||
+          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("/dev/null", "/etc/protocols", nullptr, MS_BIND, nullptr) != 0) {
+        ::_exit(kCannotHide);
+      }
+    }
+    if (::getprotobyname("tcp") != nullptr) ::_exit(kCannotHide);
+    std::int32_t status = -1;
+    OpenRemHost(kHost, status);
+    ::_exit(status == 0 ? 0 : 1);
+  }
+  int wait = 0;
+  ASSERT_EQ(::waitpid(child, &wait, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait));
+  if (WEXITSTATUS(wait) == kCannotHide) GTEST_SKIP() << "cannot hide /etc/protocols here";
+  EXPECT_EQ(WEXITSTATUS(wait), 0) << "OpenRemHost failed without a protocols database";
 }
 
 TEST_F(ServerTest, ServerStopsCleanlyOnSignals) {

@@ -39,6 +39,10 @@ ScopedStdout::ScopedStdout() : previous_(std::cout.rdbuf(captured_.rdbuf())) {}
 
 ScopedStdout::~ScopedStdout() { std::cout.rdbuf(previous_); }
 
+ScopedStderr::ScopedStderr() : previous_(std::cerr.rdbuf(captured_.rdbuf())) {}
+
+ScopedStderr::~ScopedStderr() { std::cerr.rdbuf(previous_); }
+
 ScopedTimeZone::ScopedTimeZone(const std::string& zone) {
   const char* old = std::getenv("TZ");
   hadPrevious_ = old != nullptr;

@@ -45,6 +45,18 @@ class ScopedStdout {
   std::streambuf* previous_;
 };
 
+// Collects what is written to std::cerr during the scope.
+class ScopedStderr {
+ public:
+  ScopedStderr();
+  ~ScopedStderr();
+  std::string text() const { return captured_.str(); }
+
+ private:
+  std::ostringstream captured_;
+  std::streambuf* previous_;
+};
+
 // Sets TZ (a POSIX rule such as "CET-1CEST,M3.5.0,M10.5.0/3" needs no tzdata)
 // for the scope.
 class ScopedTimeZone {

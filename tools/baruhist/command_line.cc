@@ -57,16 +57,43 @@ std::string parseOption(std::string_view option, const std::string& value, Optio
 
 }  // namespace
 
-const char* usageText() {
-  return "usage: baruhist show HISTORY [--input MODEL_INPUT] [--station N] [--profile] [--csv]\n"
-         "       baruhist check HISTORY [--stations N]\n"
-         "       baruhist diff A B\n";
+const char* helpText() {
+  return R"(Usage: baruhist show HISTORY [--input MODEL_INPUT] [--station N] [--profile] [--csv]
+       baruhist check HISTORY [--stations N]
+       baruhist diff A B
+       baruhist --help | -h | --version
+
+Looks inside a history file of barucalc. Options may stand before, between or
+after the files, as --name VALUE or --name=VALUE.
+
+Commands:
+  show    one line per entry: depth (cm), swe (mm), mean density (kg/m3) and
+          the share of cold-laid cells. --input pairs the entries with the
+          stations of a model input file by position; --station N picks one
+          entry (by station number with --input, else by position); --profile
+          lists its cells from the surface down; --csv writes comma-separated
+          values with every digit.
+  check   whether the history is whole and sane, or its first problem with the
+          entry and byte offset; --stations N: the entries a run needs.
+  diff    the entries that differ between two histories, and where first.
+
+Exit status:
+  0 done (check: well formed; diff: byte-identical); 1 check found a problem,
+  or diff found differences; 2 bad arguments, a file that cannot be read, or a
+  malformed history for show or diff.
+
+See man baruhist(1).
+)";
 }
 
 std::string parseCommandLine(std::span<const std::string> args, Options& options) {
   options = Options();
   if (args.empty()) return "no command given (show, check or diff)";
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return "";
+  if (args[0] == "--version") {
+    options.command = Command::kVersion;
+    return "";
+  }
 
   const CommandInfo* info = nullptr;
   for (const CommandInfo& candidate : kCommands) {

@@ -9,7 +9,7 @@
 
 namespace baruhist {
 
-enum class Command { kHelp, kShow, kCheck, kDiff };
+enum class Command { kHelp, kVersion, kShow, kCheck, kDiff };
 
 struct Options {
   Command command = Command::kHelp;
@@ -21,8 +21,9 @@ struct Options {
   std::optional<std::int32_t> stations;  // check --stations
 };
 
-// The usage text, several lines, each ending with a line break.
-const char* usageText();
+// The text of --help: the usage, what the tool does, its commands and exit statuses; several
+// lines, each ending with a line break.
+const char* helpText();
 
 // Parses the arguments after the program name. Options may stand before,
 // between or after the files, as "--name VALUE" or "--name=VALUE". Returns ""

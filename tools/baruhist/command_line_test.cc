@@ -55,7 +55,7 @@ TEST(CommandLineTest, OptionsMayStandAnywhereInEitherSpelling) {
   EXPECT_EQ(options.stations, 0);
 }
 
-TEST(CommandLineTest, BadArgumentsGiveOneLineAndStatusTwoHelpGivesUsage) {
+TEST(CommandLineTest, BadArgumentsGiveOneLineAndStatusTwoHelpGivesTheHelpText) {
   const testing::Outcome bad = testing::runTool({"show"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.out, "");
@@ -63,7 +63,7 @@ TEST(CommandLineTest, BadArgumentsGiveOneLineAndStatusTwoHelpGivesUsage) {
 
   const testing::Outcome help = testing::runTool({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, usageText());
+  EXPECT_EQ(help.out, helpText());
 }
 
 }  // namespace

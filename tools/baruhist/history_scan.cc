@@ -19,13 +19,10 @@ std::string HistoryScanner::open(const std::string& path) {
   path_ = path;
   offset_ = 0;
   entriesRead_ = 0;
-  if (int status = file_.open(path)) {
-    return path + ": cannot open: " + std::strerror(status);
-  }
-  if (file_.bytesLeft() < 0) {
-    file_.close();
-    return path + ": not a regular file";
-  }
+  // A FIFO would hold the open until a writer came: refused without waiting.
+  const int status = file_.openRegular(path);
+  if (status == common::kNotRegularFile) return path + ": not a regular file";
+  if (status != 0) return path + ": cannot open: " + std::strerror(status);
   return "";
 }
 

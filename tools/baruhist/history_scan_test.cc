@@ -1,6 +1,7 @@
 #include "tools/baruhist/history_scan.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -99,6 +100,10 @@ TEST_F(HistoryScanTest, OpenNamesThePathAndWhatIsWrong) {
   EXPECT_EQ(scanner.open(dir_.path()), dir_.path() + ": cannot open: Is a directory");
   // Without a size nothing bounds a corrupt depth.
   EXPECT_EQ(scanner.open("/dev/null"), "/dev/null: not a regular file");
+  // A FIFO without a writer is refused at once rather than waited on.
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(scanner.open(fifo), fifo + ": not a regular file");
 }
 
 }  // namespace

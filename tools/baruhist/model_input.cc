@@ -26,7 +26,9 @@ std::string statusText(int status) {
 
 std::string ModelInput::open(const std::string& path) {
   path_ = path;
-  if (int status = file_.open(path)) return path + ": cannot open: " + std::strerror(status);
+  const int status = file_.openRegular(path);  // a FIFO would hold the open
+  if (status == common::kNotRegularFile) return path + ": not a regular file";
+  if (status != 0) return path + ": cannot open: " + std::strerror(status);
   if (int status = reader_.skipLine()) {
     return path + ": no header line: " + statusText(status);
   }

@@ -1,5 +1,6 @@
 #include "tools/baruhist/run.h"
 
+#include "common/program_info.h"
 #include "tools/baruhist/command_line.h"
 #include "tools/baruhist/commands.h"
 
@@ -18,10 +19,13 @@ int runBaruhist(std::span<const std::string> args, std::ostream& out, std::ostre
       return runCheck(options, out, err);
     case Command::kDiff:
       return runDiff(options, out, err);
+    case Command::kVersion:
+      out << common::versionLine("baruhist");
+      return kExitOk;
     case Command::kHelp:
       break;
   }
-  out << usageText();
+  out << helpText();
   return kExitOk;
 }
 

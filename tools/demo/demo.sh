@@ -21,8 +21,8 @@ BUILD=${BUILD_DIR:-build-release}
 # Debian's interpreter: that is where python3-matplotlib installs.
 PY=/usr/bin/python3
 HERE=$ROOT/tools/demo
-# The loader steps back through the 24 hours before a term in local time; the
-# sample's terms are UTC.
+# The programs do no time-zone arithmetic; the demo's own dates (file names,
+# the pictures' axes) are UTC, as the sample's terms are.
 export TZ=UTC
 
 started=$(date +%s)
@@ -34,7 +34,7 @@ die() { printf 'demo: %s\n' "$*" >&2; exit 1; }
 SAMPLE=$(cd "$SAMPLE" && pwd)
 
 say "Installing missing packages"
-bash tools/ensure-packages.sh g++ cmake ninja-build python3 python3-matplotlib
+bash tools/ensure-packages.sh netbase g++ cmake ninja-build python3 python3-matplotlib
 
 say "Building (Release) in $BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

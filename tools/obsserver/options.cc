@@ -7,6 +7,7 @@ namespace obsserver {
 
 const char* const kUsage =
     "usage: obsserver --data DIR [--port N] [misbehaviour options]\n"
+    "       obsserver --help | -h | --version\n"
     "  --pieces US            send every answer byte by byte, US microseconds apart\n"
     "  --start-answer TEXT    answer the start of work with TEXT (e.g. ' 12', 'abc', ' -3')\n"
     "  --echo T[/K]=TEXT      answer request type T with TEXT instead of its echo\n"
@@ -28,6 +29,17 @@ const char* const kUsage =
     "  --max-connections N    close every connection after the N-th unanswered\n"
     "T is a request type (1 open, 2/3 declaration, 4/7 file), K its occurrence on the\n"
     "connection (every one when omitted); messages are counted from 1 = start of work.\n";
+
+std::string helpText() {
+  return std::string(
+             "obsserver: a substitute observation database server for the tests and the demo.\n"
+             "Listens on 127.0.0.1, prints \"port N\" once it listens, serves one connection\n"
+             "after another from DIR/<DBNAME>/SYNOPMAK.txt and SYNOPDOP.txt, and stops on\n"
+             "SIGTERM or SIGINT. Port 0 (the default) lets the kernel choose.\n\n") +
+         kUsage +
+         "\nExit status: 0 stopped by a signal; 1 cannot listen; 2 bad command line.\n\n"
+         "See man obsserver(1) and the installed obsserver.md.\n";
+}
 
 namespace {
 

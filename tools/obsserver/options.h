@@ -78,4 +78,7 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
 
 extern const char* const kUsage;
 
+// The text of --help: what the server does, kUsage, and the exit statuses.
+std::string helpText();
+
 }  // namespace obsserver

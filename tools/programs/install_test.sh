@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs a build into a temporary prefix and checks the tree: the five programs (and nothing
+# else) in bin/, runnable; a manual page for each that man and groff render without a warning;
+# the documents, including every one a manual page points to.
+# Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+cmake=$1 build=$2 source=$3 version=$4
+
+programs=(barucalc baruhist db2baru meshfill obsserver)
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# The test environment installs man and groff; without them nothing here is checked.
+for tool in man groff; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
+  { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+
+# Programs: exactly the five, and each one answers from where it was installed.
+[ "$(ls "$prefix")" = "$(printf 'bin\nshare')" ] || fail "prefix holds $(ls "$prefix" | tr '\n' ' ')"
+[ "$(ls "$prefix/bin")" = "$(printf '%s\n' "${programs[@]}")" ] ||
+  fail "bin/ holds $(ls "$prefix/bin" | tr '\n' ' ')"
+for program in "${programs[@]}"; do
+  path=$prefix/bin/$program
+  [ -f "$path" ] && [ -x "$path" ] || { fail "$path is not an executable file"; continue; }
+  mkdir "$work/run-$program"
+  answer=$(cd "$work/run-$program" && "$path" --version) || fail "$program --version failed"
+  [[ $answer == *"$version"* ]] || fail "$program --version says '$answer'"
+done
+
+# Manual pages: present, of this version, and rendered without a single warning.
+export MANWIDTH=80 LC_ALL=C.UTF-8
+for program in "${programs[@]}"; do
+  page=$prefix/share/man/man1/$program.1
+  [ -f "$page" ] || { fail "$page is missing"; continue; }
+  grep -q "^\.TH .*\"snowcover $version\"" "$page" || fail "$page is not of version $version"
+  if ! man --warnings -l "$page" >"$work/page.txt" 2>"$work/man.err"; then
+    fail "man -l $page failed"
+  fi
+  [ -s "$work/man.err" ] && fail "man warns on $page: $(cat "$work/man.err")"
+  grep -q "^NAME" "$work/page.txt" || fail "man rendered no NAME section of $page"
+  groff -man -ww -z "$page" 2>"$work/groff.err" || fail "groff failed on $page"
+  [ -s "$work/groff.err" ] && fail "groff warns on $page: $(cat "$work/groff.err")"
+done
+
+# Documents: the README, the server's page, every page of docs/, and whatever a manual page
+# names under share/doc/snowcover.
+docs=$prefix/share/doc/snowcover
+wanted=(README.md obsserver.md)
+for doc in "$source"/docs/*.md; do wanted+=("$(basename "$doc")"); done
+for doc in $(grep -ho 'share/doc/snowcover/[A-Za-z0-9_.-]*' "$prefix"/share/man/man1/*.1 | sort -u); do
+  wanted+=("${doc#share/doc/snowcover/}")
+done
+for doc in "${wanted[@]}"; do
+  [ -f "$docs/$doc" ] && [ -s "$docs/$doc" ] || fail "$docs/$doc is missing or empty"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install tree complete"
