@@ -301,10 +301,13 @@ TEST(Baru, RouteBoundaries) {
 }
 
 TEST(Baru, FreshCellsAreColdLaidOnlyBelowMinusFive) {
+  // At -5 the second cell takes the warm law, (0.0980665 x 75.3551 / 2000 + 1.86) / 0.0167;
+  // just below it the cold law, (0.0980665 x 75.3265 / 2000 + 10.8) / 0.059.
   const struct {
     double t;
     double mode;
-  } kCases[] = {{-5.0, 0.0}, {-5.01, 1.0}};
+    double rho1, rho2;
+  } kCases[] = {{-5.0, 0.0, 75.3551, 111.5985}, {-5.01, 1.0, 75.3265, 183.1134}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.t);
     Step s;
@@ -313,8 +316,8 @@ TEST(Baru, FreshCellsAreColdLaidOnlyBelowMinusFive) {
     s.run();
     EXPECT_EQ(s.mode(1), c.mode);
     EXPECT_EQ(s.mode(2), c.mode);
-    EXPECT_EQ(s.density(1), freshSnowDensity(c.t));
-    EXPECT_EQ(s.density(2), loadDensity(s.density(1), c.mode == 1.0));
+    EXPECT_NEAR(s.density(1), c.rho1, 5e-5);
+    EXPECT_NEAR(s.density(2), c.rho2, 5e-5);
   }
 }
 

@@ -10,10 +10,13 @@
 #include "common/alloc.h"
 #include "common/file_io.h"
 #include "common/list_reader.h"
+#include "common/missing_value.h"
 #include "common/mod_errors.h"
 
 namespace barucalc {
 namespace {
+
+using common::kMissingValue;
 
 // The fewest bytes a record takes: ten numbers of one character, nine separators, a line end.
 constexpr std::int64_t kLeastRecordBytes = 20;

@@ -10,6 +10,7 @@
 #include "barucalc/mod_commondata.h"
 #include "barucalc/mod_settings.h"
 #include "common/alloc.h"
+#include "common/missing_value.h"
 #include "common/mod_errors.h"
 #include "common/testing/test_support.h"
 
@@ -105,7 +106,7 @@ TEST_F(LoadMeteoDataTest, NonFiniteValuesAreReadAsMissing) {
   for (const std::vector<double>* column :
        {&data_lon, &data_lat, &data_surfaceHeight, &data_maxDayAirT, &data_averageAirT,
         &data_p24Sum, &data_srcSwe, &data_srcRho}) {
-    EXPECT_EQ(*column, (std::vector<double>{kMissingValue}));
+    EXPECT_EQ(*column, (std::vector<double>{common::kMissingValue}));
   }
   EXPECT_EQ(data_snowDepth, (std::vector<double>{12.0}));
 }

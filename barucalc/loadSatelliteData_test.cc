@@ -28,7 +28,7 @@ TEST(LoadSatelliteData, OutcomesByFileContent) {
     bool exist;
     bool warning;
     std::vector<double> data;  // checked when exist
-    bool notFound = false;  // a warning on standard error
+    bool notFound = false;     // a warning on standard error
   } const kCases[] = {
       {"missing file", std::nullopt, 2, false, false, {}, true},
       {"missing file, no points expected", std::nullopt, 0, false, false, {}},

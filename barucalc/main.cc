@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
   // Any other argument is ignored, as it always was.
   if (const auto request = common::infoRequest(argc, argv); request != common::InfoRequest::kNone) {
-    return common::answerInfoRequest(request, "barucalc", barucalc::helpText(), common::kOtherError);
+    return common::answerInfoRequest(request, "barucalc", barucalc::helpText(),
+                                     common::kOtherError);
   }
   return barucalc::run();
 }

@@ -1,17 +1,13 @@
 // Data shared by barucalc's routines for the whole run: the station data of
 // the term, the satellite field, and the working values of the station that
 // is being processed. Arrays are std::vector, indexed from 0 for station 1.
+// A value the input lacks is common::kMissingValue.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 namespace barucalc {
-
-// Marks a missing value in the model input and the station arrays.
-inline constexpr double kMissingValue = -9999.0;
-// The marker is written and read as an exact number, so an exact test is right.
-inline bool isMissing(double value) { return value == kMissingValue; }
 
 // Values per profile cell: density (kg/m3), then temperature mode (1.0 or 0.0).
 inline constexpr int kValuesPerCell = 2;

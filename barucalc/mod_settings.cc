@@ -79,9 +79,9 @@ int checkRunSettings() {
     return unusable("SWERHOLAYERSCOUNT is negative", layers + " is negative");
   }
   if (sweRhoLayersCount > kMostLayers) {
-    return unusable("SWERHOLAYERSCOUNT is above " + std::to_string(kMostLayers),
-                    layers + " is above " + std::to_string(kMostLayers) +
-                        ", the most cells a pack can have");
+    return unusable(
+        "SWERHOLAYERSCOUNT is above " + std::to_string(kMostLayers),
+        layers + " is above " + std::to_string(kMostLayers) + ", the most cells a pack can have");
   }
   return common::kNoError;
 }

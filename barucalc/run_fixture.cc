@@ -1,15 +1,11 @@
 #include "barucalc/run_fixture.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
+#include <chrono>
 
 #include "barucalc/history.h"
 #include "barucalc/run.h"
 #include "common/file_io.h"
+#include "common/testing/model_input.h"
 
 namespace barucalc::test {
 
@@ -34,16 +30,16 @@ std::vector<Entry> historyEntries(const std::string& path, int count) {
 
 std::string record(int id, double depth, double maxT, double averageT, double p24, double srcSwe,
                    double srcRho, double height) {
-  char line[256];
-  std::snprintf(line, sizeof line, "%10d%10.4f%10.4f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f\n",
-                id, 30.0 + id, 60.5, height, depth, maxT, averageT, p24, srcSwe, srcRho);
-  return line;
-}
-
-std::string lastLine(const std::string& text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && trimmed.back() == '\n') trimmed.pop_back();
-  return trimmed.substr(trimmed.find_last_of('\n') + 1);
+  return common::testing::modelInputLine({.id = id,
+                                          .lon = 30.0 + id,
+                                          .lat = 60.5,
+                                          .height = height,
+                                          .depth = depth,
+                                          .maxT = maxT,
+                                          .averageT = averageT,
+                                          .p24 = p24,
+                                          .swe = srcSwe,
+                                          .rho = srcRho});
 }
 
 std::string settingsText(const TermSettings& s) {
@@ -62,31 +58,10 @@ void RunTest::input(const std::string& records) {
   writeFile(dir_.file("baru.in"), "header\n" + records);
 }
 
-Outcome RunTest::runProgram(std::optional<rlim_t> fileSizeLimit) {
-  const std::string out = logDir_.file("stdout");
-  const std::string err = logDir_.file("stderr");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (outFd < 0 || errFd < 0 || ::dup2(outFd, STDOUT_FILENO) < 0 ||
-        ::dup2(errFd, STDERR_FILENO) < 0 || ::chdir(dir_.path().c_str()) != 0) {
-      _exit(120);
-    }
-    if (fileSizeLimit) {
-      // With SIGXFSZ ignored, a write past the limit fails with EFBIG.
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
-    }
-    ::alarm(60);  // outlives the exec
-    ::execl(BARUCALC_PROGRAM, BARUCALC_PROGRAM, static_cast<char*>(nullptr));
-    _exit(122);
-  }
-  int wstatus = 0;
-  EXPECT_EQ(::waitpid(pid, &wstatus, 0), pid);
-  const int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  return {status, readFile(out), readFile(err)};
+Outcome RunTest::runProgram(std::optional<std::uint64_t> fileSizeLimit) {
+  common::testing::RunOptions options{.directory = dir_.path(), .timeout = std::chrono::minutes(1)};
+  options.limits.fileSizeBytes = fileSizeLimit;
+  return common::testing::run(BARUCALC_PROGRAM, {}, options);
 }
 
 Outcome RunTest::runInProcess() {
@@ -94,7 +69,7 @@ Outcome RunTest::runInProcess() {
   common::testing::ScopedStdout out;
   common::testing::ScopedStderr errors;
   const int status = run();
-  return {status, out.text(), errors.text()};
+  return {.status = status, .output = out.text(), .errors = errors.text()};
 }
 
 void RunTest::expectStopped(const Outcome& outcome, int kind, const std::string& line,

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/missing_value.h"
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 
 #ifndef BARUCALC_PROGRAM
@@ -19,11 +20,9 @@
 
 namespace barucalc::test {
 
-struct Outcome {
-  int status;  // exit status, or 128 + signal
-  std::string output;
-  std::string errors;  // standard error
-};
+// A run of the built program or of run() in-process: the exit status (128 + signal for a
+// program a signal ended), standard output and standard error.
+using common::testing::Outcome;
 
 struct Entry {
   std::int32_t depth;
@@ -34,12 +33,12 @@ std::string historyBytes(const std::vector<Entry>& entries);
 // Reads count entries and expects nothing after them.
 std::vector<Entry> historyEntries(const std::string& path, int count);
 
-// One record of the model input: id, lon, lat, height, depth, maxT, averageT,
-// p24, given swe, given density.
+// One record of the model input for station id, at lon 30 + id, lat 60.5.
 std::string record(int id, double depth, double maxT, double averageT, double p24 = 0,
-                   double srcSwe = -9999, double srcRho = -9999, double height = 150);
+                   double srcSwe = common::kMissingValue, double srcRho = common::kMissingValue,
+                   double height = 150);
 
-std::string lastLine(const std::string& text);
+using common::testing::lastLine;
 
 struct TermSettings {
   int points = 1;
@@ -60,9 +59,9 @@ class RunTest : public ::testing::Test {
   void input(const std::string& records);
   std::string file(const std::string& name) const { return dir_.file(name); }
 
-  // Runs the built program in the directory; its output streams go to files outside it. A
-  // program that hangs is ended after a minute (status 128 + SIGALRM).
-  Outcome runProgram(std::optional<rlim_t> fileSizeLimit = std::nullopt);
+  // Runs the built program in the directory. A program that hangs is ended after a minute
+  // (status 128 + SIGKILL).
+  Outcome runProgram(std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
   Outcome runInProcess();
 
   // After a stopped run: one error line, the old history as it was, the ".tmp" left.
@@ -70,7 +69,7 @@ class RunTest : public ::testing::Test {
                      const std::string& oldHistory);
 
   common::testing::TempDir dir_;
-  common::testing::TempDir logDir_;
+  common::testing::TempDir logDir_;  // for what a test keeps outside the term's directory
 };
 
 }  // namespace barucalc::test

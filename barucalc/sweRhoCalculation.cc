@@ -6,19 +6,21 @@
 #include "barucalc/baru.h"
 #include "barucalc/mod_commondata.h"
 #include "barucalc/mod_settings.h"
+#include "barucalc/mod_snowdepthconst.h"
 #include "barucalc/snowBySatelliteData.h"
 #include "common/alloc.h"
+#include "common/missing_value.h"
 #include "common/mod_errors.h"
 
 namespace barucalc {
 namespace {
 
+using common::isMissing;
+
 constexpr double kThinCoverSwe = 1.0;              // mm: less counts as no snow cover
-constexpr std::int32_t kLargestRise = 70;          // cm over a non-zero previous depth
 constexpr std::int32_t kSuddenDeepCover = 80;      // cm on bare ground: checked by latitude
 constexpr double kSuddenDeepCoverLatitude = 60.0;  // below it such a cover is rejected
 constexpr std::int32_t kSmallestCarriedDepth = 3;  // cm kept when no snow is reported
-constexpr double kCellThickness = 0.01;            // m: water of a cell = 0.01 x density
 
 void setSweRhoToZero() {
   swe = 0.0;
@@ -119,7 +121,8 @@ int sweRhoCalculation(std::int32_t station) {
       return kind;
     }
   } else if (snowDepth != 0) {
-    if (snowDepth - snowDepthHistory > kLargestRise) snowDepth = snowDepthHistory;
+    // A rise the kernel would not take as snowfall is not believed here either.
+    if (snowDepth - snowDepthHistory > kMaxSnowfallRise) snowDepth = snowDepthHistory;
     if (int kind = runKernel(s)) return kind;
   } else if (int kind = noSnowReported(station)) {
     return kind;

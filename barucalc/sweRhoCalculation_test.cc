@@ -7,12 +7,13 @@
 #include "barucalc/mod_commondata.h"
 #include "barucalc/mod_settings.h"
 #include "common/alloc.h"
+#include "common/missing_value.h"
 #include "common/mod_errors.h"
 
 namespace barucalc {
 namespace {
 
-constexpr double kNa = kMissingValue;
+constexpr double kNa = common::kMissingValue;
 
 enum class Satellite { kNone, kSnow, kNoSnow };
 

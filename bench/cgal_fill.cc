@@ -25,8 +25,8 @@ using Vb = CGAL::Triangulation_vertex_base_with_info_2<double, Kernel>;
 using Tds = CGAL::Triangulation_data_structure_2<Vb>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using Point = Kernel::Point_2;
-using HierarchyVb =
-    CGAL::Triangulation_hierarchy_vertex_base_2<CGAL::Triangulation_vertex_base_with_info_2<double, Kernel>>;
+using HierarchyVb = CGAL::Triangulation_hierarchy_vertex_base_2<
+    CGAL::Triangulation_vertex_base_with_info_2<double, Kernel>>;
 using HierarchyTds = CGAL::Triangulation_data_structure_2<HierarchyVb>;
 using Hierarchy =
     CGAL::Triangulation_hierarchy_2<CGAL::Delaunay_triangulation_2<Kernel, HierarchyTds>>;

@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     int hour = 0;
     if (std::sscanf(argv[i], "%8[A-Z]:%d:%d", file, &date, &hour) != 3) die(argv[i], 0);
     // The request as the client's calendar-date read sends it.
-    char request[128];
+    char request[remdb::kLongestMessage + 1];
     std::snprintf(request, sizeof request, "SHOT %d %-8s %d %d", 1, file, date, hour);
-    if ((status = remdb::SendTypeRequest(4)) != 0) die("request type", status);
+    if ((status = remdb::SendTypeRequest(remdb::kFileByDate)) != 0) die("request type", status);
     std::string answer;
     if ((status = remdb::SendRequest(request, answer, remdb::kAnswerHeaderLength)) != 0) {
       die(request, status);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/ascii.h"
 #include "common/mod_errors.h"
 
 namespace common {
@@ -16,15 +17,6 @@ constexpr double kPowersOfTen[kExactDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1
                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 // Splits the next token off line at pos; a token ends at a blank or a comma.
 // Between two tokens stand blanks and at most one comma. Returns false when

@@ -22,11 +22,23 @@ TEST(ListTokens, Conversions) {
     int status;
     double value;
   } kReals[] = {
-      {"5", 0, 5},          {"-9999.000", 0, -9999},  {"1.5E+01", 0, 15}, {"+2.5", 0, 2.5},
-      {".5", 0, 0.5},       {"5.", 0, 5},             {"1d2", 0, 100},    {"1.5e-3", 0, 0.0015},
-      {"x", kBadNumber, 0}, {"1.5x", kBadNumber, 0},  {"1e", kBadNumber, 0}, {".", kBadNumber, 0},
-      {"-", kBadNumber, 0}, {"1.2.3", kBadNumber, 0}, {"0x10", kBadNumber, 0},
-      {"1e999", 0, HUGE_VAL}, {"1e-999", 0, 0},
+      {"5", 0, 5},
+      {"-9999.000", 0, -9999},
+      {"1.5E+01", 0, 15},
+      {"+2.5", 0, 2.5},
+      {".5", 0, 0.5},
+      {"5.", 0, 5},
+      {"1d2", 0, 100},
+      {"1.5e-3", 0, 0.0015},
+      {"x", kBadNumber, 0},
+      {"1.5x", kBadNumber, 0},
+      {"1e", kBadNumber, 0},
+      {".", kBadNumber, 0},
+      {"-", kBadNumber, 0},
+      {"1.2.3", kBadNumber, 0},
+      {"0x10", kBadNumber, 0},
+      {"1e999", 0, HUGE_VAL},
+      {"1e-999", 0, 0},
   };
   for (const auto& c : kReals) {
     SCOPED_TRACE(c.token);
@@ -54,9 +66,15 @@ TEST(ListTokens, Conversions) {
     int status;
     std::int32_t value;
   } kIntegers[] = {
-      {"27612", 0, 27612},         {"-5", 0, -5},          {"+5", 0, 5},
-      {"5.", kNotAnInteger, 0},    {"5.0", kNotAnInteger, 0}, {"1e3", kNotAnInteger, 0},
-      {"x", kBadNumber, 0},        {"5x", kBadNumber, 0},  {"2147483648", kOutOfRange, 0},
+      {"27612", 0, 27612},
+      {"-5", 0, -5},
+      {"+5", 0, 5},
+      {"5.", kNotAnInteger, 0},
+      {"5.0", kNotAnInteger, 0},
+      {"1e3", kNotAnInteger, 0},
+      {"x", kBadNumber, 0},
+      {"5x", kBadNumber, 0},
+      {"2147483648", kOutOfRange, 0},
   };
   for (const auto& c : kIntegers) {
     SCOPED_TRACE(c.token);
@@ -74,7 +92,8 @@ struct Record {
   double a = 0, b = 0;
 };
 
-int readAll(const std::string& content, std::vector<Record>& records, std::int64_t* line = nullptr) {
+int readAll(const std::string& content, std::vector<Record>& records,
+            std::int64_t* line = nullptr) {
   testing::TempDir dir;
   testing::writeFile(dir.file("f"), content);
   InputFile file;

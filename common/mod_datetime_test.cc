@@ -40,12 +40,12 @@ TEST(DateTime, OutOfRangeFieldsCarryOver) {
       {{2013, 3, 0, 6}, {2013, 2, 28, 6}},    // day 0: last day of the month before
       {{2012, 3, 0, 6}, {2012, 2, 29, 6}},    // leap year
       {{2013, 1, 15, 24}, {2013, 1, 16, 0}},  // hour 24
-      {{2013, 13, 1, 0}, {2014, 1, 1, 0}},
-      {{2013, 1, 1, -3}, {2012, 12, 31, 21}},
-      {{2013, 7, 1, 12}, {2013, 7, 1, 12}},   // summer time
+      {{2013, 13, 1, 0}, {2014, 1, 1, 0}},   {{2013, 1, 1, -3}, {2012, 12, 31, 21}},
+      {{2013, 7, 1, 12}, {2013, 7, 1, 12}},  // summer time
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << c.given.month << "-" << c.given.day << " " << c.given.hour);
+    SCOPED_TRACE(::testing::Message()
+                 << c.given.month << "-" << c.given.day << " " << c.given.hour);
     EXPECT_EQ(unpack(pack(c.given)), c.normalised);
     EXPECT_EQ(pack(c.given), pack(c.normalised));
   }

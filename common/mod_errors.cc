@@ -39,19 +39,32 @@ std::string statusText(std::int32_t status) {
     return text.rfind("Unknown error", 0) == 0 ? std::string() : text;
   }
   switch (status) {
-    case kEndOfFile: return "the file ends before all its records";
-    case kBadNumber: return "a field is not a number";
-    case kNotAnInteger: return "a field that must be an integer has a fraction or an exponent";
-    case kOutOfRange: return "an integer does not fit 32 bits";
-    case kNamelistSyntax: return "the settings are not in namelist form";
-    case kUnknownKey: return "the settings hold a key the program does not know";
-    case kGroupMissing: return "the settings group is missing";
-    case kBadValue: return "a setting has a value that does not suit it";
-    case kCorrupt: return "a record holds an impossible value or contradicts the file's size";
-    case kShortWrite: return "a write stored fewer bytes than asked";
-    case kNotRegularFile: return "not a regular file (a FIFO, a device or a socket)";
-    case kSameFile: return "a file the run writes is one it reads";
-    default: return "";
+    case kEndOfFile:
+      return "the file ends before all its records";
+    case kBadNumber:
+      return "a field is not a number";
+    case kNotAnInteger:
+      return "a field that must be an integer has a fraction or an exponent";
+    case kOutOfRange:
+      return "an integer does not fit 32 bits";
+    case kNamelistSyntax:
+      return "the settings are not in namelist form";
+    case kUnknownKey:
+      return "the settings hold a key the program does not know";
+    case kGroupMissing:
+      return "the settings group is missing";
+    case kBadValue:
+      return "a setting has a value that does not suit it";
+    case kCorrupt:
+      return "a record holds an impossible value or contradicts the file's size";
+    case kShortWrite:
+      return "a write stored fewer bytes than asked";
+    case kNotRegularFile:
+      return "not a regular file (a FIFO, a device or a socket)";
+    case kSameFile:
+      return "a file the run writes is one it reads";
+    default:
+      return "";
   }
 }
 

@@ -53,8 +53,8 @@ inline constexpr std::size_t kErrorMsgWidth = 1024;
 extern std::int32_t errorCode;
 // What failed: a path or an array name, at most kErrorMsgWidth characters.
 extern std::string errorMsg;
-// The way the last station took through barucalc's calculation, for diagnosis
-// in a debugger only: written, never read.
+// The way the last station took through barucalc's calculation, for diagnosis:
+// read only by tests and debuggers; nothing in the programs reads it.
 extern std::int32_t debug_route;
 
 // What the failing routine knew beyond the status, for standard error: the

@@ -1,26 +1,17 @@
 #include "common/namelist.h"
 
-#include <cctype>
 #include <charconv>
 
+#include "common/ascii.h"
 #include "common/file_io.h"
 #include "common/mod_errors.h"
 
 namespace common {
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 bool isNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  const char lower = toLower(c);
+  return (lower >= 'a' && lower <= 'z') || isDigit(c) || c == '_';
 }
 
 // A cursor over the settings text. Every function advances only over what it
@@ -139,8 +130,8 @@ const NamelistItem* findItem(std::span<const NamelistItem> items, std::string_vi
 std::string shown(std::string_view value) {
   constexpr std::size_t kShownChars = 60;
   if (value.size() <= kShownChars) return "'" + std::string(value) + "'";
-  return "'" + std::string(value.substr(0, kShownChars)) + "...' (" +
-         std::to_string(value.size()) + " characters)";
+  return "'" + std::string(value.substr(0, kShownChars)) + "...' (" + std::to_string(value.size()) +
+         " characters)";
 }
 
 int readValue(Cursor& cursor, const NamelistItem& item) {
@@ -184,8 +175,8 @@ int readValue(Cursor& cursor, const NamelistItem& item) {
 
 }  // namespace
 
-int readNamelist(std::string_view text, std::string_view group,
-                 std::span<const NamelistItem> items, NamelistError* where) {
+int readNamelist(std::string_view text, std::string_view group, std::span<const NamelistItem> items,
+                 NamelistError* where) {
   Cursor cursor(text, where);
   // Find "&GROUP"; anything else before it is skipped line by line.
   for (;;) {

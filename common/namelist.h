@@ -51,8 +51,7 @@ struct NamelistError {
 // Returns 0 or a negative Status of mod_errors.h (kGroupMissing, kUnknownKey,
 // kBadValue, kOutOfRange, kNamelistSyntax).
 [[nodiscard]] int readNamelist(std::string_view text, std::string_view group,
-                               std::span<const NamelistItem> items,
-                               NamelistError* where = nullptr);
+                               std::span<const NamelistItem> items, NamelistError* where = nullptr);
 
 // Reads the settings file as both programs do: the file is opened with status
 // "unknown" (a missing file is created empty, and the read then fails), and the

@@ -5,6 +5,9 @@
 namespace db2baru {
 namespace {
 
+using common::isMissing;
+using common::kMissingValue;
+
 constexpr double kLowestAirT = -70.0;  // exclusive
 constexpr double kHighestAirT = 70.0;  // exclusive
 constexpr double kLargestAirTStep = 20.0;

@@ -11,17 +11,17 @@
 namespace db2baru {
 
 struct DailyValues {
-  double surfaceHeight = kMissingValue;  // first reported height, or missing
-  double snowDepth = 0.0;                // whole cm; 0 when nothing qualifies
+  double surfaceHeight = common::kMissingValue;  // first reported height, or missing
+  double snowDepth = 0.0;                        // whole cm; 0 when nothing qualifies
   double maxDayAirT = 0.0;
-  double averageAirT = kMissingValue;  // missing when no temperature was summed
+  double averageAirT = common::kMissingValue;  // missing when no temperature was summed
   double p24Sum = 0.0;
   std::int32_t validTemperatures = 0;   // reports inside the plausible range
   std::int32_t summedTemperatures = 0;  // of those, the ones in the mean
 };
 
 // The terms are oldest first (index 0 is 24 hours before the run's term,
-// index 8 the run's term); kMissingValue marks a missing value.
+// index 8 the run's term); common::kMissingValue marks a missing value.
 //
 // - Height: the first term that reports one.
 // - Temperatures: term 0 counts as it is; a later term counts as a valid

@@ -7,7 +7,7 @@
 namespace db2baru {
 namespace {
 
-constexpr double M = kMissingValue;
+constexpr double M = common::kMissingValue;
 using Terms = std::array<double, kTermsCount>;
 constexpr Terms kNone = {M, M, M, M, M, M, M, M, M};
 constexpr Terms kCold = {-2, -2, -2, -2, -2, -2, -2, -2, -2};

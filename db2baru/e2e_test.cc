@@ -1,22 +1,19 @@
 // The db2baru program against the substitute observation server on loopback:
 // whole runs compared byte for byte, and the ways a run ends early.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/mod_errors.h"
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "db2baru/testing/loader_fixture.h"
 #include "remdb/testing/test_server.h"
@@ -32,83 +29,15 @@ using common::testing::writeFile;
 
 const std::string kTestData = testing::fixtureFolder();
 
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> list;
-  for (std::string& t : texts) list.push_back(t.data());
-  list.push_back(nullptr);
-  return list;
-}
+using common::testing::Outcome;
 
-// Starts program with arguments in directory, its standard output on a pipe,
-// its standard error on errorFile and TZ taken only from extraEnvironment.
-// Returns the process id (-1 when it cannot start) and the read end of the pipe.
-pid_t spawn(std::vector<std::string> argv, const std::string& directory,
-            const std::vector<std::string>& extraEnvironment, const std::string& errorFile,
-            int& output) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("TZ=", 0) != 0) environment.emplace_back(*e);
-  }
-  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-  std::vector<char*> args = pointers(argv);
-  std::vector<char*> env = pointers(environment);
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    return -1;
-  }
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    const int errors = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0) ::_exit(125);
-    if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    ::execve(args[0], args.data(), env.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  output = fds[0];
-  return pid;
-}
-
-// Everything written to fd until its end.
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-struct Outcome {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out;
-  std::string errors;  // standard error
-};
-
+// Runs the built program in directory, with TZ taken only from environment.
 Outcome runDb2baru(const std::string& directory, const std::vector<std::string>& environment = {}) {
-  Outcome outcome;
-  int output = -1;
-  const TempDir logs;
-  const std::string errorFile = logs.file("stderr");
-  const pid_t pid = spawn({DB2BARU_BINARY}, directory, environment, errorFile, output);
-  if (pid < 0) {
-    ADD_FAILURE() << "cannot start " << DB2BARU_BINARY;
-    return outcome;
-  }
-  outcome.out = readAll(output);
-  ::close(output);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.errors = readFile(errorFile);
+  std::vector<std::string> changes = {"TZ"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  const Outcome outcome =
+      common::testing::run(DB2BARU_PROGRAM, {}, {.directory = directory, .environment = changes});
+  if (outcome.status == -1) ADD_FAILURE() << "cannot start " << DB2BARU_PROGRAM;
   return outcome;
 }
 
@@ -226,7 +155,7 @@ TEST_F(LoaderRun, CalendarAndFieldFormsWriteTheSameFile) {
     r.port = server.port();
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing));
+    EXPECT_EQ(outcome.output, completeRunOutput(r, kTerm6Missing));
     EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130115_06.txt"));
     EXPECT_FALSE(fileExists(work_.file("baru.in.tmp")));
   }
@@ -245,7 +174,7 @@ TEST_F(LoaderRun, RunAcrossDaylightSavingChange) {
     r.day = 31;
     const Outcome outcome = run(r, {std::string("TZ=") + zone});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, completeRunOutput(r, ""));
+    EXPECT_EQ(outcome.output, completeRunOutput(r, ""));
     EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130331_06.txt"));
   }
 }
@@ -283,8 +212,8 @@ TEST_F(LoaderRun, FailuresEndWithOneLine) {
     if (r.port == 0) r.port = server.port();
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, c.status);
-    ASSERT_FALSE(outcome.out.empty());
-    const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+    ASSERT_FALSE(outcome.output.empty());
+    const std::string out = outcome.output.substr(0, outcome.output.size() - 1);
     const std::string last = out.substr(out.rfind('\n') + 1);
     std::string want = c.lastLine;
     if (want.back() == '*') {
@@ -344,7 +273,7 @@ TEST_F(LoaderRun, AFailureNamesItsCauseOnStandardError) {
     if (r.port == 0) r.port = server.port();
     const Outcome outcome = run(r);
     EXPECT_NE(outcome.status, 0);
-    const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+    const std::string out = outcome.output.substr(0, outcome.output.size() - 1);
     EXPECT_EQ(out.substr(out.rfind('\n') + 1), c.line);
     EXPECT_EQ(outcome.errors, c.errors);
   }
@@ -377,7 +306,7 @@ TEST_F(LoaderRun, PrintLevelLogsTheClientsWork) {
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, c.refused ? 4 : 0);
     if (!c.refused) {
-      EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing));
+      EXPECT_EQ(outcome.output, completeRunOutput(r, kTerm6Missing));
       EXPECT_EQ(outcome.errors, "");
     }
     if (c.logStart == nullptr) {
@@ -396,11 +325,11 @@ TEST_F(LoaderRun, HourOffTheGridFailsAfterConnectionAndDeclarations) {
   r.hour = 7;
   const Outcome outcome = run(r);
   EXPECT_EQ(outcome.status, 7);
-  EXPECT_EQ(outcome.out, std::string("\n>>> db2baru is started!\n\n") + settingsEcho(r) +
-                             ">>> Loading stations data...\n"
-                             "OPEN Remote Host 127.0.0.1 code = 0\n"
-                             "OPEN Remote DB SHOT code = 0\n"
-                             "Error. Msg: Incorrect obs_hour parameter\n");
+  EXPECT_EQ(outcome.output, std::string("\n>>> db2baru is started!\n\n") + settingsEcho(r) +
+                                ">>> Loading stations data...\n"
+                                "OPEN Remote Host 127.0.0.1 code = 0\n"
+                                "OPEN Remote DB SHOT code = 0\n"
+                                "Error. Msg: Incorrect obs_hour parameter\n");
 }
 
 // A server that misbehaves during a term costs that term, with a warning
@@ -441,10 +370,10 @@ TEST_F(LoaderRun, MisbehavingServer) {
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, c.status);
     if (c.status == 0) {
-      EXPECT_EQ(outcome.out, completeRunOutput(r, c.warnings));
+      EXPECT_EQ(outcome.output, completeRunOutput(r, c.warnings));
       EXPECT_EQ(modelInput(), c.fileOrLastLine);
     } else {
-      const std::string out = outcome.out.substr(0, outcome.out.size() - 1);
+      const std::string out = outcome.output.substr(0, outcome.output.size() - 1);
       EXPECT_EQ(out.substr(out.rfind('\n') + 1, c.fileOrLastLine.size()), c.fileOrLastLine);
       EXPECT_EQ(modelInput(), "old\n");
     }
@@ -506,7 +435,7 @@ TEST_F(LoaderRun, BrokenConnectionCostsOnlyItsTerm) {
     r.port = server.port();
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, completeRunOutput(r, c.warnings));
+    EXPECT_EQ(outcome.output, completeRunOutput(r, c.warnings));
     EXPECT_EQ(modelInput(), c.file);
   }
 }
@@ -523,7 +452,8 @@ TEST_F(LoaderRun, TricklingServerEndsAtTheTimeLimit) {
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, completeRunOutput(r, kTerm6Missing + termNotRead("2013-01-15 06", 110)));
+  EXPECT_EQ(outcome.output,
+            completeRunOutput(r, kTerm6Missing + termNotRead("2013-01-15 06", 110)));
   EXPECT_EQ(modelInput(), readFile(kTestData + "/expected_20130115_06_without_term9.txt"));
   EXPECT_GT(seconds, 2.5);
   EXPECT_LT(seconds, 8.0);
@@ -554,9 +484,9 @@ TEST_F(LoaderRun, ModelInputThatIsTheStationsFileIsRefused) {
     r.baruIn = c.baruIn;
     const Outcome outcome = run(r);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "\n>>> db2baru is started!\n\n" + settingsEcho(r) +
-                               "File open error. Msg: " + c.written +
-                               " Code = " + std::to_string(common::kSameFile) + "\n");
+    EXPECT_EQ(outcome.output, "\n>>> db2baru is started!\n\n" + settingsEcho(r) +
+                                  "File open error. Msg: " + c.written +
+                                  " Code = " + std::to_string(common::kSameFile) + "\n");
     // Explained once, by the refusal itself.
     EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
     EXPECT_EQ(readFile(work_.file(c.stationsFile)), stations);
@@ -568,7 +498,7 @@ TEST(LoaderProgram, MissingSettingsFileIsKind3) {
   TempDir work;
   const Outcome outcome = runDb2baru(work.path());
   EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(outcome.out,
+  EXPECT_EQ(outcome.output,
             "\n>>> db2baru is started!\n\n>>> Loading settings...\n"
             "File read error. Msg: ./db2baru.nl Code = -7\n");
   EXPECT_TRUE(fileExists(work.file("db2baru.nl")));

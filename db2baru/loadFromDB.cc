@@ -18,17 +18,13 @@
 #include "db2baru/model_input.h"
 #include "db2baru/stations.h"
 #include "db2baru/terms.h"
+#include "remdb/protocol.h"
 #include "remdb/remdb.h"
 
 namespace db2baru {
 namespace {
 
 using common::trimTrailingBlanks;
-
-// Declaration words the loader reads (1-based as the server counts them).
-constexpr int kWordFields = 17;
-constexpr int kWordRecordsCalendar = 18;
-constexpr int kWordRecordsField = 36;
 
 // The shape of an observation file as its declaration gives it.
 struct FileShape {
@@ -57,8 +53,8 @@ int readDeclaration(std::string_view file, FileShape& shape) {
   if (status != 0) return common::fail(common::kDbInfoError, status, dBName);
 
   shape.file = file;
-  shape.fieldsPerRecord = DBINFO[kWordFields - 1];
-  shape.records = DBINFO[(calendarForm() ? kWordRecordsCalendar : kWordRecordsField) - 1];
+  shape.fieldsPerRecord = DBINFO[remdb::kWordFields - 1];
+  shape.records = DBINFO[(calendarForm() ? remdb::kWordRecords : remdb::kWordFieldRecords) - 1];
   // The loader reads fields up to kFieldsNeeded of every record; a file with
   // shorter records cannot be decoded.
   if (shape.fieldsPerRecord < kFieldsNeeded) {

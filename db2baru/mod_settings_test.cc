@@ -114,7 +114,7 @@ TEST(LoadSettings, KeepsFixedWidthTexts) {
 TEST(LoadSettings, UnreadableSettingsAreKind3) {
   const struct {
     const char* name;
-    const char* text;  // nullptr: no file
+    const char* text;         // nullptr: no file
     const char* detail = "";  // for standard error, when checked
   } kCases[] = {
       {"no file", nullptr},

@@ -8,11 +8,14 @@
 
 #include "common/file_io.h"
 #include "common/fixed_format.h"
+#include "common/missing_value.h"
 #include "common/mod_errors.h"
 #include "db2baru/terms.h"
 
 namespace db2baru {
 namespace {
+
+using common::kMissingValue;
 
 constexpr int kFieldWidth = 10;
 constexpr int kDegreeDecimals = 4;

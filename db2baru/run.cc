@@ -17,7 +17,8 @@ void describeClientStatus(int kind) {
   if (kind < common::kHostOpenError || kind > common::kDbInfoError) return;
   if (!common::errorDetail.empty() || common::errorExplained) return;
   std::string text(remdb::clientStatusText(common::errorCode));
-  if (text.empty() && common::errorCode >= 1 && common::errorCode <= 99) {
+  if (text.empty() && common::errorCode > remdb::kAccepted &&
+      common::errorCode <= remdb::kLastServerCode) {
     text = "the server refused the request with its code " + std::to_string(common::errorCode);
   }
   if (text.empty()) return;

@@ -10,6 +10,9 @@
 
 namespace db2baru {
 
+using common::isMissing;
+using common::kMissingValue;
+
 std::array<Term, kTermsCount> termSchedule(std::int32_t year, std::int32_t month, std::int32_t day,
                                            std::int32_t hour) {
   std::array<Term, kTermsCount> terms;

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "common/large_block.h"
+#include "common/missing_value.h"
 
 namespace db2baru {
 
 inline constexpr int kTermsCount = 9;
-inline constexpr double kMissingValue = -9999.0;
-
-// The marker is an exact value that travels unchanged through the wire's
-// integers and the widening to double, so it is compared exactly.
-inline bool isMissing(double value) { return value == kMissingValue; }
 
 struct Term {
   std::int32_t year = 0;

@@ -29,7 +29,10 @@ void expectStatus(std::int32_t status) {
 
 void decodeDirectly(std::string_view text) {
   std::int32_t length = 0;
-  if (remdb::answerLength(text, length) && (length < -9999999 || length > 99999999)) std::abort();
+  // What fits the header's "%8d".
+  if (remdb::answerLength(text, length) && (length < -9999999 || length > remdb::kMaxBlockLength)) {
+    std::abort();
+  }
   std::array<std::int32_t, remdb::kDeclarationWords> declaration{};
   remdb::SelectDef(text, static_cast<std::int32_t>(text.size()), 0, declaration);
   std::vector<float> values(64);
@@ -40,7 +43,7 @@ void decodeDirectly(std::string_view text) {
 void converse() {
   using remdb::remotdb;
   std::int32_t status = 0;
-  expectStatus(remdb::SendTypeServer(1));
+  expectStatus(remdb::SendTypeServer(remdb::kStartWork));
   remdb::OpenRemDB(5, "SYNP", 1, status);
   expectStatus(status);
 

@@ -42,8 +42,8 @@ void HullFan::build(const std::vector<const Node*>& input) {
     if (clearSideOfLine(centre, *input[i], *input[(i + 1) % n]) <= 0) return;
     angles[i] = std::atan2(input[i]->y - centreY, input[i]->x - centreX);
   }
-  rotation = static_cast<std::size_t>(std::min_element(angles.begin(), angles.end()) -
-                                      angles.begin());
+  rotation =
+      static_cast<std::size_t>(std::min_element(angles.begin(), angles.end()) - angles.begin());
   directions.resize(n);
   for (std::size_t k = 0; k < n; ++k) directions[k] = angles[(rotation + k) % n];
   for (std::size_t k = 1; k < n; ++k) {

@@ -13,31 +13,31 @@
 namespace meshfill {
 
 LineReader::LineReader(std::FILE* file, std::size_t blockSize, std::size_t maxLength)
-    : file(file), maxLength(maxLength), buffer(blockSize + 1) {}
+    : file_(file), maxLength_(maxLength), buffer_(blockSize + 1) {}
 
 LineReader::Status LineReader::next(const char*& lines, std::size_t& length) {
   for (;;) {
-    char* const start = buffer.data() + begin;
-    const std::size_t available = end - begin;
+    char* const start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
     // A line break further on than this would end a line that is too long. Every line that ends
     // within this reach is short enough, so all of them go out together, up to the last break.
-    const std::size_t searched = std::min(available, maxLength + 1);
+    const std::size_t searched = std::min(available, maxLength_ + 1);
     if (char* const lastBreak = static_cast<char*>(memrchr(start, '\n', searched))) {
       *lastBreak = '\0';
       lines = start;
       length = static_cast<std::size_t>(lastBreak - start);
-      begin += length + 1;
+      begin_ += length + 1;
       return Status::kLines;
     }
     // One character past the limit without a line break tells enough: no more is read, and the
     // next call finds the same.
-    if (available > maxLength) return Status::kTooLong;
-    if (atEnd || readError != 0) {
+    if (available > maxLength_) return Status::kTooLong;
+    if (atEnd_ || readError_ != 0) {
       if (available == 0) return Status::kEnd;
-      buffer[end] = '\0';
+      buffer_[end_] = '\0';
       lines = start;
       length = available;
-      begin = end;
+      begin_ = end_;
       return Status::kLines;
     }
     fill();
@@ -45,22 +45,22 @@ LineReader::Status LineReader::next(const char*& lines, std::size_t& length) {
 }
 
 void LineReader::fill() {
-  if (begin > 0) {
-    std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-    end -= begin;
-    begin = 0;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
   }
-  // The unfinished line is at most maxLength characters long here, or next() would have
+  // The unfinished line is at most maxLength_ characters long here, or next() would have
   // stopped, so a full buffer is below the bound of a line, its line break and the NUL.
-  if (end + 1 == buffer.size()) buffer.resize(std::min(2 * buffer.size(), maxLength + 2));
-  const std::size_t room = buffer.size() - 1 - end;
-  const std::size_t got = std::fread(buffer.data() + end, 1, room, file);
-  end += got;
+  if (end_ + 1 == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), maxLength_ + 2));
+  const std::size_t room = buffer_.size() - 1 - end_;
+  const std::size_t got = std::fread(buffer_.data() + end_, 1, room, file_);
+  end_ += got;
   if (got < room) {
-    if (std::ferror(file) != 0) {
-      readError = errno != 0 ? errno : EIO;
+    if (std::ferror(file_) != 0) {
+      readError_ = errno != 0 ? errno : EIO;
     } else {
-      atEnd = true;
+      atEnd_ = true;
     }
   }
 }

@@ -47,23 +47,23 @@ class LineReader {
   [[nodiscard]] Status next(const char*& lines, std::size_t& length);
 
   // Whether reading stopped at a read error rather than at the end of the file.
-  bool failed() const { return readError != 0; }
+  bool failed() const { return readError_ != 0; }
 
   // The errno of the read error; 0 without one.
-  int error() const { return readError; }
+  int error() const { return readError_; }
 
  private:
   // Moves the unfinished line to the front of the buffer, grows the buffer (up to its bound) if
   // that line fills it, and reads what fits behind it.
   void fill();
 
-  std::FILE* file;
-  std::size_t maxLength;
-  std::vector<char> buffer;  // one byte more than the data, for the NUL after the last line
-  std::size_t begin = 0;     // start of the next line
-  std::size_t end = 0;       // end of the data read
-  bool atEnd = false;
-  int readError = 0;
+  std::FILE* file_;
+  std::size_t maxLength_;
+  std::vector<char> buffer_;  // one byte more than the data, for the NUL after the last line
+  std::size_t begin_ = 0;     // start of the next line
+  std::size_t end_ = 0;       // end of the data read
+  bool atEnd_ = false;
+  int readError_ = 0;
 };
 
 // The numbers of a point or grid file in order, whatever the lines they stand on: each is a

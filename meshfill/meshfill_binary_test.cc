@@ -1,72 +1,33 @@
 // Runs the program itself: exit status, standard output and error, files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "meshfill/testing/point_sets.h"
-
-extern char** environ;
 
 namespace meshfill {
 namespace {
 
 using common::testing::fileExists;
+using common::testing::Outcome;
 using common::testing::readFile;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
-struct Outcome {
-  int status;  // exit status, or -1 if the program did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs argv (argv[0] is the program) with stdout and stderr sent to files in dir. A program
-// still running at the deadline is killed (status -1), so a run that would wait for ever fails
-// the test instead of holding it.
-Outcome runProgram(const TempDir& dir, const std::vector<std::string>& argv,
-                   std::chrono::seconds deadline = std::chrono::seconds(120)) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, dir.file("stdout").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, dir.file("stderr").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return Outcome{-2, "", ""};
-  int status = 0;
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir.file("stdout")),
-                 readFile(dir.file("stderr"))};
-}
-
-Outcome meshfill(const TempDir& dir, std::vector<std::string> args) {
-  args.insert(args.begin(), MESHFILL_BINARY);
-  return runProgram(dir, args);
+// Runs the program with args in dir. A program still running at the deadline is killed, so a
+// run that would wait for ever fails the test instead of holding it.
+Outcome meshfill(const TempDir& dir, const std::vector<std::string>& args,
+                 std::chrono::seconds deadline = std::chrono::seconds(120)) {
+  return common::testing::run(MESHFILL_PROGRAM, args,
+                              {.directory = dir.path(), .timeout = deadline});
 }
 
 constexpr const char* kUsage =
@@ -81,8 +42,8 @@ TEST(MeshfillBinaryTest, WrongArgumentCountPrintsTheUsage) {
     SCOPED_TRACE(args.size());
     const Outcome outcome = meshfill(dir, args);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.out, kUsage);
-    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.output, kUsage);
+    EXPECT_EQ(outcome.errors, "");
   }
 }
 
@@ -141,9 +102,9 @@ TEST(MeshfillBinaryTest, EveryCodeEndsWithItsLineAndTellsItsCause) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2] + " " + c.args[3]);
     const Outcome outcome = meshfill(dir, c.args);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_TRUE(outcome.out.ends_with(c.lastLine)) << outcome.out;
-    EXPECT_TRUE(outcome.out.starts_with("meshfill starting. Parameters:\n"));
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(outcome.output.ends_with(c.lastLine)) << outcome.output;
+    EXPECT_TRUE(outcome.output.starts_with("meshfill starting. Parameters:\n"));
+    EXPECT_EQ(outcome.errors, c.err);
   }
   EXPECT_EQ(readFile(dst), "1.000000\n1.000000\n4.000000\n");
 }
@@ -175,12 +136,10 @@ TEST(MeshfillBinaryTest, FifoInputsAreRefusedWithoutWaiting) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.status);
-    std::vector<std::string> argv = {MESHFILL_BINARY};
-    argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Outcome outcome = runProgram(dir, argv, std::chrono::seconds(10));
+    const Outcome outcome = meshfill(dir, c.args, std::chrono::seconds(10));
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
-    EXPECT_EQ(outcome.err, "meshfill: " + fifo + ": not a regular file\n");
+    EXPECT_TRUE(outcome.output.ends_with(c.end)) << outcome.output;
+    EXPECT_EQ(outcome.errors, "meshfill: " + fifo + ": not a regular file\n");
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 }
@@ -204,22 +163,22 @@ TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
   const Outcome second = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("two"), "2.5"});
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
-  EXPECT_EQ(first.out.size(), second.out.size());
+  EXPECT_EQ(first.output.size(), second.output.size());
   const std::string one = readFile(dir.file("one"));
   EXPECT_EQ(one.size() > 3000 * 3 * 9, true);
   EXPECT_EQ(one, readFile(dir.file("two")));
 }
 
-// Runs the program on a triangle with edges of 1000 and a one-node grid, the shell first
-// limiting the address space to limitKb, then becoming the program. Unused where the address
-// sanitizer skips the tests that call it.
+// Runs the program on a triangle with edges of 1000 and a one-node grid, its address space
+// limited to limitKb. Unused where the address sanitizer skips the tests that call it.
 [[maybe_unused]] Outcome runUnderAddressLimit(const TempDir& dir, int limitKb,
                                               const std::string& eps) {
   writeFile(dir.file("src"), "0\n0\n0\n1000\n0\n1\n0\n1000\n2\n");
   writeFile(dir.file("grid"), "1\n1\n1\n1\n");
-  return runProgram(
-      dir, {"/bin/sh", "-c", "ulimit -v " + std::to_string(limitKb) + " && exec \"$0\" \"$@\"",
-            MESHFILL_BINARY, dir.file("src"), dir.file("grid"), dir.file("dst"), eps});
+  return common::testing::run(
+      MESHFILL_PROGRAM, {dir.file("src"), dir.file("grid"), dir.file("dst"), eps},
+      {.directory = dir.path(),
+       .limits = common::testing::Limits::memory(std::uint64_t{1024} * limitKb)});
 }
 
 // Under an address space of 300 MB: an eps that no machine's memory could refine to is
@@ -251,8 +210,8 @@ TEST(MeshfillBinaryTest, EpsBeyondTheMemoryIsRefusedAndMemoryRunningOutEndsWithA
     TempDir dir;
     const Outcome outcome = runUnderAddressLimit(dir, 300000, c.eps);
     EXPECT_EQ(outcome.status, c.status);
-    EXPECT_TRUE(outcome.out.ends_with(c.end)) << outcome.out;
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(outcome.output.ends_with(c.end)) << outcome.output;
+    EXPECT_EQ(outcome.errors, c.err);
     EXPECT_FALSE(fileExists(dir.file("dst")));
   }
 #endif
@@ -269,13 +228,13 @@ TEST(MeshfillBinaryTest, TightAddressSpaceNeverEndsWithoutAMessage) {
   for (int limitKb = 8000; limitKb <= 48000; limitKb += 2000) {
     const Outcome outcome = runUnderAddressLimit(dir, limitKb, "1e9");
     if (outcome.status == 0) {
-      EXPECT_TRUE(outcome.out.ends_with("   Program is completed successfully!\n")) << limitKb;
+      EXPECT_TRUE(outcome.output.ends_with("   Program is completed successfully!\n")) << limitKb;
     } else {
-      EXPECT_EQ(outcome.status, 9) << limitKb << "\n" << outcome.out << outcome.err;
-      EXPECT_TRUE(outcome.out.ends_with("   Unspecified error. Program terminated.\n"))
+      EXPECT_EQ(outcome.status, 9) << limitKb << "\n" << outcome.output << outcome.errors;
+      EXPECT_TRUE(outcome.output.ends_with("   Unspecified error. Program terminated.\n"))
           << limitKb << "\n"
-          << outcome.out;
-      EXPECT_EQ(outcome.err, "meshfill: out of memory\n") << limitKb;
+          << outcome.output;
+      EXPECT_EQ(outcome.errors, "meshfill: out of memory\n") << limitKb;
     }
   }
 #endif

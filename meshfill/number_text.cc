@@ -7,13 +7,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/ascii.h"
+
 namespace meshfill {
 
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
+using common::isDigit;
 
 std::optional<double> readDouble(const char* text) {
   char* end = nullptr;

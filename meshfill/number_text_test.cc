@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,12 +22,12 @@ namespace {
 std::vector<std::string> trickyLines() {
   std::vector<std::string> lines = {
       // plain forms, signs and blanks
-      "0", "-0", "+0", "1", "-1", "+1", "12.5", "  12.5", "\t-3e2", "\v\f\r 7", "+.5", "-.5",
-      ".5", "5.", "1.", "1e", "1e+", "1e-", "1E5", "1e+05", "-1.5e-3x", "12.5 and more text",
-      "7,5", "1\r", "2.5\r", "1..2", "1.2.3", "00012", "-000.000100e0003",
+      "0", "-0", "+0", "1", "-1", "+1", "12.5", "  12.5", "\t-3e2", "\v\f\r 7", "+.5", "-.5", ".5",
+      "5.", "1.", "1e", "1e+", "1e-", "1E5", "1e+05", "-1.5e-3x", "12.5 and more text", "7,5",
+      "1\r", "2.5\r", "1..2", "1.2.3", "00012", "-000.000100e0003",
       // no number
-      "", " ", "\r", "\t \r", ".", "-", "+", "+-1", "-+1", "--1", "- 1", ".e1", "e1", "abc",
-      "-.", "+.e5", "x1",
+      "", " ", "\r", "\t \r", ".", "-", "+", "+-1", "-+1", "--1", "- 1", ".e1", "e1", "abc", "-.",
+      "+.e5", "x1",
       // hexadecimal, inf and nan spellings, which only strtod knows
       "0x1p3", "0X1P-2", "-0x1.8p1", "0x", "0xg", "  +0x10", "0x.8", "inf", "-inf", "+INF",
       "infinity", "nan", "-nan", "NaN(123)", "nan(", "in", "0.5x1p3",
@@ -41,12 +42,23 @@ std::vector<std::string> trickyLines() {
       "1.00000000000000011102230246251565404236316680908203125",
       "1.00000000000000011102230246251565404236316680908203124",
       "1.00000000000000011102230246251565404236316680908203126",
-      "0.1000000000000000055511151231257827021181583404541015625",
-      std::string(800, '9'), "0." + std::string(400, '0') + "1", "1" + std::string(300, '0') + ".5",
+      "0.1000000000000000055511151231257827021181583404541015625", std::string(800, '9'),
+      "0." + std::string(400, '0') + "1", "1" + std::string(300, '0') + ".5",
       "3." + std::string(1000, '3') + "e-5",
       // embedded NULs: the number ends at the first one
-      std::string("1\0" "5", 3), std::string("\0" "5", 2), std::string("-\0" "1", 3),
-      std::string("1e\0" "5", 4), std::string("0\0x1p3", 6)};
+      std::string("1\0"
+                  "5",
+                  3),
+      std::string("\0"
+                  "5",
+                  2),
+      std::string("-\0"
+                  "1",
+                  3),
+      std::string("1e\0"
+                  "5",
+                  4),
+      std::string("0\0x1p3", 6)};
   // Seeded random values in the forms other programs write.
   std::mt19937_64 random(20240517);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
@@ -64,6 +76,33 @@ std::vector<std::string> trickyLines() {
                     std::to_string(static_cast<int>(bits % 640) - 330));
   }
   return lines;
+}
+
+TEST(ReadDoubleTest, ReadsLikePercentLf) {
+  struct Case {
+    const char* line;
+    std::optional<double> expected;
+  };
+  const Case kCases[] = {
+      {"12.5 and more text", 12.5},
+      {"  \t-3e2\n", -300.0},
+      {"+.5", 0.5},
+      {"0x1p3", 8.0},
+      {"7,5", 7.0},
+      {"1e-400", 0.0},
+      {"", std::nullopt},
+      {"   \n", std::nullopt},
+      {"abc", std::nullopt},
+      {".e1", std::nullopt},
+      {"- 1", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(readDouble(c.line), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(readDouble("nan").value()));
+  EXPECT_TRUE(std::isinf(readDouble(" -inf").value()));
+  EXPECT_TRUE(std::isinf(readDouble("1e999").value()));
 }
 
 TEST(ReadNumberAtTest, SameAcceptanceBitsAndEndAsStrtod) {
@@ -85,9 +124,20 @@ TEST(ReadNumberAtTest, SameAcceptanceBitsAndEndAsStrtod) {
 }
 
 TEST(AppendFixedTest, SameTextAsTheGeneralConversion) {
-  std::vector<double> values = {0.0, -0.0, 1e-7, 5e-7, 4.9999999e-7, 0.5, 1.5, 999999.9999995,
-                                std::ldexp(1.0, 43), std::ldexp(1.0, 44) - 0.5, std::ldexp(1.0, 44),
-                                std::ldexp(1.0, 53) + 2, 1e300, -1e300,
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e-7,
+                                5e-7,
+                                4.9999999e-7,
+                                0.5,
+                                1.5,
+                                999999.9999995,
+                                std::ldexp(1.0, 43),
+                                std::ldexp(1.0, 44) - 0.5,
+                                std::ldexp(1.0, 44),
+                                std::ldexp(1.0, 53) + 2,
+                                1e300,
+                                -1e300,
                                 std::numeric_limits<double>::max(),
                                 std::numeric_limits<double>::min(),
                                 -std::numeric_limits<double>::denorm_min(),
@@ -108,6 +158,30 @@ TEST(AppendFixedTest, SameTextAsTheGeneralConversion) {
     std::snprintf(expected, sizeof expected, "%f", value);
     char text[kMaxFixedLength];
     EXPECT_EQ(std::string(text, appendFixed(text, value)), expected) << std::hexfloat << value;
+  }
+}
+
+TEST(FormatFixedTest, SameTextAsPercentF) {
+  const double kValues[] = {0.0,
+                            -0.0,
+                            1.5,
+                            -1e-9,
+                            0.0000005,
+                            0.0000015,
+                            2.5e-7,
+                            0.1 + 0.2,
+                            -123456.7890125,
+                            1e300,
+                            std::numeric_limits<double>::max(),
+                            -std::numeric_limits<double>::denorm_min(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+  for (const double value : kValues) {
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%f", value);
+    EXPECT_EQ(formatFixed(value), expected);
   }
 }
 

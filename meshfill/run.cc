@@ -200,10 +200,9 @@ RunResult readSource(const char* path, Triangulation& triangulation, std::uint64
     if (status != Status::kNumber) {
       if (status == Status::kEnd && got == 0) return RunResult{};
       result.code = kSourceCorrupt;
-      result.cause = status == Status::kEnd
-                         ? std::string(path) + ": ends inside a point, after " +
-                               std::to_string(got) + " of its 3 numbers"
-                         : readCause(path, numbers, status);
+      result.cause = status == Status::kEnd ? std::string(path) + ": ends inside a point, after " +
+                                                  std::to_string(got) + " of its 3 numbers"
+                                            : readCause(path, numbers, status);
       return result;
     }
     if (++got == 3) {
@@ -307,65 +306,66 @@ class GridColumns {
  public:
   GridColumns(Triangulation& triangulation, int dim1, std::int64_t dim2, std::vector<Node>& grid,
               bool helperThreads)
-      : triangulation(triangulation),
-        dim1(dim1),
-        dim2(dim2),
-        grid(grid),
-        helperThreads(helperThreads) {}
+      : triangulation_(triangulation),
+        dim1_(dim1),
+        dim2_(dim2),
+        grid_(grid),
+        helperThreads_(helperThreads) {}
 
   // True, with the column, while some column is not yet taken by either end.
   bool takeFromFront(std::int64_t& column) {
-    if (taken.fetch_add(1, std::memory_order_relaxed) >= dim2) return false;
-    column = front++;
+    if (taken_.fetch_add(1, std::memory_order_relaxed) >= dim2_) return false;
+    column = front_++;
     return true;
   }
 
   // Values the nodes of the columns from the last back that the front leaves; returns at once
   // if it does not get a thread.
   void startBack() {
-    back = threadIfAny(helperThreads, [this] { valueFromBack(); });
+    back_ = threadIfAny(helperThreads_, [this] { valueFromBack(); });
   }
 
   // Waits for the back, then values the nodes it left. Returns the first column that neither
   // end has valued (dim2 when all are done).
   std::int64_t finishBack() {
-    if (back.joinable()) back.join();
-    for (const std::size_t index : leftToFront) {
-      grid[index].z = triangulation.valueOfNode(grid[index]);
+    if (back_.joinable()) back_.join();
+    for (const std::size_t index : leftToFront_) {
+      grid_[index].z = triangulation_.valueOfNode(grid_[index]);
     }
-    if (backStoppedAt >= 0) {
-      for (int r = 0; r < dim1; ++r) {
-        Node& node = grid[static_cast<std::size_t>(backStoppedAt) * static_cast<std::size_t>(dim1) +
-                          static_cast<std::size_t>(r)];
-        node.z = triangulation.valueOfNode(node);
+    if (backStoppedAt_ >= 0) {
+      for (int r = 0; r < dim1_; ++r) {
+        Node& node =
+            grid_[static_cast<std::size_t>(backStoppedAt_) * static_cast<std::size_t>(dim1_) +
+                  static_cast<std::size_t>(r)];
+        node.z = triangulation_.valueOfNode(node);
       }
     }
-    return front;
+    return front_;
   }
 
  private:
   void valueFromBack() {
-    const std::size_t rows = static_cast<std::size_t>(dim1);
+    const std::size_t rows = static_cast<std::size_t>(dim1_);
     const auto nodeAt = [&](std::size_t j) -> const Node& {
-      return grid[(static_cast<std::size_t>(dim2) - 1 - j / rows) * rows + j % rows];
+      return grid_[(static_cast<std::size_t>(dim2_) - 1 - j / rows) * rows + j % rows];
     };
-    WalkAhead<decltype(nodeAt), false> ahead(triangulation.cache, grid.size(), nodeAt);
-    const Triangulation& reader = triangulation;
+    WalkAhead<decltype(nodeAt), false> ahead(triangulation_.cache, grid_.size(), nodeAt);
+    const Triangulation& reader = triangulation_;
     std::size_t j = 0;
     Triangle* columnStart = nullptr;
-    for (std::int64_t c = dim2 - 1; taken.fetch_add(1, std::memory_order_relaxed) < dim2; --c) {
+    for (std::int64_t c = dim2_ - 1; taken_.fetch_add(1, std::memory_order_relaxed) < dim2_; --c) {
       Triangle* near = columnStart;
       for (std::size_t r = 0; r < rows; ++r, ++j) {
         if (Triangle* start = ahead.next(j)) near = start;
         const std::size_t index = static_cast<std::size_t>(c) * rows + r;
         double value = 0.0;
-        if (reader.valueOfNodeWithoutMarks(grid[index], near, value)) {
-          grid[index].z = value;
+        if (reader.valueOfNodeWithoutMarks(grid_[index], near, value)) {
+          grid_[index].z = value;
         } else {
           try {
-            leftToFront.push_back(index);
+            leftToFront_.push_back(index);
           } catch (const std::bad_alloc&) {
-            backStoppedAt = c;  // the run's thread values this column again, whole
+            backStoppedAt_ = c;  // the run's thread values this column again, whole
             return;
           }
         }
@@ -374,16 +374,16 @@ class GridColumns {
     }
   }
 
-  Triangulation& triangulation;
-  const int dim1;
-  const std::int64_t dim2;
-  std::vector<Node>& grid;
-  const bool helperThreads;
-  std::atomic<std::int64_t> taken{0};  // columns taken by either end, and attempts past the last
-  std::int64_t front = 0;              // the next column of the front
-  std::vector<std::size_t> leftToFront;
-  std::int64_t backStoppedAt = -1;
-  std::jthread back;
+  Triangulation& triangulation_;
+  const int dim1_;
+  const std::int64_t dim2_;
+  std::vector<Node>& grid_;
+  const bool helperThreads_;
+  std::atomic<std::int64_t> taken_{0};  // columns taken by either end, and attempts past the last
+  std::int64_t front_ = 0;              // the next column of the front
+  std::vector<std::size_t> leftToFront_;
+  std::int64_t backStoppedAt_ = -1;
+  std::jthread back_;
 };
 
 void interpolate(Triangulation& triangulation, int dim1, int dim2, std::vector<Node>& grid,

@@ -6,10 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,57 +25,6 @@ using common::testing::readFile;
 using common::testing::ScopedStdout;
 using common::testing::TempDir;
 using common::testing::writeFile;
-
-TEST(ReadDoubleTest, ReadsLikePercentLf) {
-  struct Case {
-    const char* line;
-    std::optional<double> expected;
-  };
-  const Case kCases[] = {
-      {"12.5 and more text", 12.5},
-      {"  \t-3e2\n", -300.0},
-      {"+.5", 0.5},
-      {"0x1p3", 8.0},
-      {"7,5", 7.0},
-      {"1e-400", 0.0},
-      {"", std::nullopt},
-      {"   \n", std::nullopt},
-      {"abc", std::nullopt},
-      {".e1", std::nullopt},
-      {"- 1", std::nullopt},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_EQ(readDouble(c.line), c.expected);
-  }
-  EXPECT_TRUE(std::isnan(readDouble("nan").value()));
-  EXPECT_TRUE(std::isinf(readDouble(" -inf").value()));
-  EXPECT_TRUE(std::isinf(readDouble("1e999").value()));
-}
-
-TEST(FormatFixedTest, SameTextAsPercentF) {
-  const double kValues[] = {0.0,
-                            -0.0,
-                            1.5,
-                            -1e-9,
-                            0.0000005,
-                            0.0000015,
-                            2.5e-7,
-                            0.1 + 0.2,
-                            -123456.7890125,
-                            1e300,
-                            std::numeric_limits<double>::max(),
-                            -std::numeric_limits<double>::denorm_min(),
-                            std::numeric_limits<double>::quiet_NaN(),
-                            -std::numeric_limits<double>::quiet_NaN(),
-                            std::numeric_limits<double>::infinity(),
-                            -std::numeric_limits<double>::infinity()};
-  for (const double value : kValues) {
-    char expected[400];
-    std::snprintf(expected, sizeof expected, "%f", value);
-    EXPECT_EQ(formatFixed(value), expected);
-  }
-}
 
 TEST(FinalMessageTest, OneLinePerCode) {
   struct Case {
@@ -326,7 +273,8 @@ TEST_F(ProcessTest, SourceFileFailures) {
        " line 1: '?yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...' is not a number"},
       {"coordinate not a number", "nan\n0\n1\n", kSourceCorrupt, "",
        " line 1: 'nan' is not a finite number"},
-      {"value infinite", "0\n0\ninf\n", kSourceCorrupt, "", " line 3: 'inf' is not a finite number"},
+      {"value infinite", "0\n0\ninf\n", kSourceCorrupt, "",
+       " line 3: 'inf' is not a finite number"},
       {"coordinate overflows", "0\n1e400\n1\n", kSourceCorrupt, "",
        " line 2: '1e400' is not a finite number"},
   };
@@ -506,13 +454,13 @@ TEST_F(ProcessTest, LineOverTheLongestMakesItsFileCorrupt) {
   const std::string gridLines = "   It content 3 points.\n" + std::string(kBuildLines);
   const Case kCases[] = {
       {"source: first line, junk without a line break", junk, kGrid, kSourceCorrupt, "", 1},
-      {"source: first line", tooLong + "\n0\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt, "",
-       1},
+      {"source: first line", tooLong + "\n0\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt, "", 1},
       {"source: inside a group", "0\n" + tooLong + "\n1\n4\n0\n5\n0\n4\n9\n", kGrid, kSourceCorrupt,
        "", 2},
       {"source: last line without a line break", "0\n0\n1\n4\n0\n5\n0\n4\n" + tooLong, kGrid,
        kSourceCorrupt, "", 9},
-      {"source: after the last group", kTriangleSource + junk + "\n", kGrid, kSourceCorrupt, "", 10},
+      {"source: after the last group", kTriangleSource + junk + "\n", kGrid, kSourceCorrupt, "",
+       10},
       {"grid: dim1", kTriangleSource, padded("2", kLongest + 1) + "\n4\n", kGridCorrupt, gridLines,
        1},
       {"grid: dim2", kTriangleSource, "2\n" + padded("4", kLongest + 1) + "\n", kGridCorrupt,

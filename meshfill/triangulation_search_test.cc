@@ -40,10 +40,10 @@ TEST(PointInTriangleTest, InsideOnEdgeAtCornerOrOutside) {
       {"in the box, past the slanted edge", {3, 3, 0}, kNothing},
       {"on the line of an edge, outside", {0, 5, 0}, kNothing},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(triangulation.pointInTriangle(c.p, counterClockwise), c.expected);
-    EXPECT_EQ(triangulation.pointInTriangle(c.p, clockwise), c.expected);
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(triangulation.pointInTriangle(row.p, counterClockwise), row.expected);
+    EXPECT_EQ(triangulation.pointInTriangle(row.p, clockwise), row.expected);
   }
 }
 

@@ -26,23 +26,23 @@ class WalkAhead {
  public:
   // count searches, the j-th for pointAt(j); cache must outlive this object.
   WalkAhead(const SearchCache& cache, std::size_t count, PointAt pointAt)
-      : cache(cache), count(count), pointAt(pointAt) {}
+      : cache_(cache), count_(count), pointAt_(pointAt) {}
 
   // Does the work ahead of search j (call for j = 0, 1, 2, ... in turn) and returns where the
   // search for pointAt(j) may start: near the point, or null when there is no guess.
   Triangle* next(std::size_t j) {
-    if (j + kAheadNode < count) __builtin_prefetch(&pointAt(j + kAheadNode));
-    if (j + kAheadCell < count) {
-      if (Triangle* const* cell = cache.cellOf(pointAt(j + kAheadCell))) __builtin_prefetch(cell);
+    if (j + kAheadNode < count_) __builtin_prefetch(&pointAt_(j + kAheadNode));
+    if (j + kAheadCell < count_) {
+      if (Triangle* const* cell = cache_.cellOf(pointAt_(j + kAheadCell))) __builtin_prefetch(cell);
     }
     if (j == 0) {
-      for (std::size_t first = 0; first < kAheadWalk && first < count; ++first) start(first);
+      for (std::size_t first = 0; first < kAheadWalk && first < count_; ++first) start(first);
     }
-    if (j + kAheadWalk < count) start(j + kAheadWalk);
-    for (std::size_t ahead = 1; ahead < kAheadWalk && j + ahead < count; ++ahead) {
-      advance(walks[(j + ahead) % kRing], j + ahead);
+    if (j + kAheadWalk < count_) start(j + kAheadWalk);
+    for (std::size_t ahead = 1; ahead < kAheadWalk && j + ahead < count_; ++ahead) {
+      advance(walks_[(j + ahead) % kRing], j + ahead);
     }
-    return walks[j % kRing].at;
+    return walks_[j % kRing].at;
   }
 
  private:
@@ -66,8 +66,8 @@ class WalkAhead {
 
   // Starts the walk of the point j at the hint of its cell.
   void start(std::size_t j) {
-    Walk& walk = walks[j % kRing];
-    Triangle* const* cell = cache.cellOf(pointAt(j));
+    Walk& walk = walks_[j % kRing];
+    Triangle* const* cell = cache_.cellOf(pointAt_(j));
     walk.at = cell != nullptr ? *cell : nullptr;
     walk.stage = walk.at != nullptr ? Stage::kCorners : Stage::kDone;
     if (walk.at != nullptr) prefetchTriangle(walk.at);
@@ -81,7 +81,7 @@ class WalkAhead {
         walk.stage = Stage::kStep;
         return;
       case Stage::kStep: {
-        Triangle* next = stepTowards(pointAt(j), walk.at);
+        Triangle* next = stepTowards(pointAt_(j), walk.at);
         if (next == walk.at) {
           // Arrived, or stopped where the search goes on.
           walk.stage = kNeighboursToo ? Stage::kNeighbours : Stage::kDone;
@@ -123,10 +123,10 @@ class WalkAhead {
     }
   }
 
-  const SearchCache& cache;
-  std::size_t count;
-  PointAt pointAt;
-  std::array<Walk, kRing> walks{};
+  const SearchCache& cache_;
+  std::size_t count_;
+  PointAt pointAt_;
+  std::array<Walk, kRing> walks_{};
 };
 
 }  // namespace meshfill

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "remdb/remdb.h"
 
 namespace remdb {
@@ -31,16 +32,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kHostWidth = 15;
-constexpr std::size_t kShortAnswerLimit = 127;
-constexpr std::size_t kServerCodeWidth = 3;  // "%3d"
 // A short answer that has begun with a digit but is shorter than its usual
 // width is taken as complete when nothing more arrives within this time.
 constexpr std::chrono::milliseconds kNumberGrace{200};
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using common::isDigit;
+using common::isSpace;
 
 std::int32_t breakConnection() {
   remotdb.broken = true;
@@ -95,8 +92,8 @@ bool writeAll(std::string_view text) {
     if (waitFor(POLLOUT, deadline) != Wait::kReady) return false;
     // MSG_NOSIGNAL: a server that closed the connection must give a failed
     // write, not a SIGPIPE that ends the loader.
-    const ssize_t n = ::send(remotdb.socket, text.data() + sent, text.size() - sent,
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(remotdb.socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && retryable(errno)) continue;
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
@@ -130,7 +127,7 @@ bool readNumberAnswer(std::string& text, std::size_t width, bool extendDigits) {
   text.clear();
   const auto deadline = deadlineFromNow();
   bool digit = false;
-  while (text.size() < kShortAnswerLimit && !(digit && text.size() >= width)) {
+  while (text.size() < kLongestMessage && !(digit && text.size() >= width)) {
     const auto until = digit ? std::min(deadline, Clock::now() + kNumberGrace) : deadline;
     const Wait wait = waitFor(POLLIN, until);
     if (wait == Wait::kFailed) return false;
@@ -156,7 +153,7 @@ bool readNumberAnswer(std::string& text, std::size_t width, bool extendDigits) {
     }
   }
   while (extendDigits && digit && !text.empty() && isDigit(text.back()) &&
-         text.size() < kShortAnswerLimit) {
+         text.size() < kLongestMessage) {
     char c = 0;
     if (::recv(remotdb.socket, &c, 1, MSG_PEEK | MSG_DONTWAIT) != 1 || !isDigit(c)) break;
     if (::recv(remotdb.socket, &c, 1, MSG_DONTWAIT) != 1) break;
@@ -272,7 +269,7 @@ std::int32_t SendTypeRequest(std::int32_t type) {
   if (!readNumberAnswer(answer, text.size(), /*extendDigits=*/true)) return breakConnection();
   std::size_t pos = 0;
   std::int64_t echo = 0;
-  if (!scanDecimal(answer, pos, kShortAnswerLimit, echo)) return breakConnection();
+  if (!scanDecimal(answer, pos, kLongestMessage, echo)) return breakConnection();
   return echo == type ? 0 : kWrongType;
 }
 
@@ -280,8 +277,7 @@ std::int32_t SendRequest(std::string_view request, std::string& answer, std::int
   answer.clear();
   if (remotdb.broken) return kSocketFailed;
   if (!writeAll(request)) return breakConnection();
-  const auto size = static_cast<std::size_t>(
-      std::clamp<std::int32_t>(limit, 1, static_cast<std::int32_t>(kShortAnswerLimit)));
+  const auto size = static_cast<std::size_t>(std::clamp<std::int32_t>(limit, 1, kLongestMessage));
   answer.assign(size, '\0');
   if (!readExactly(answer.data(), size)) {
     answer.clear();
@@ -351,7 +347,7 @@ void OpenRemHost(std::string_view host, std::int32_t& status) {
     reportFailure("OpenRemHost", status);
     return;
   }
-  status = SendTypeServer(1);
+  status = SendTypeServer(kStartWork);
   reportFailure("OpenRemHost", status);
   if (level == 1) errmess("Open host %s code %d\n", name.c_str(), status);
   if (level > 1) errmess("OpenRemHost: return=%d\n", status);
@@ -360,7 +356,7 @@ void OpenRemHost(std::string_view host, std::int32_t& status) {
 void CloseRemHost(std::string_view host, std::int32_t& status) {
   const int level = remotdb.printLevel;
   if (level > 1) errmess("CloseRemHost: Host=%s\n", hostName(host).c_str());
-  status = SendTypeServer(0);
+  status = SendTypeServer(kEndWork);
   reportFailure("CloseRemHost", status);
   if (level == 1) errmess("Close Data Base and host code -  %d\n", status);
   if (level > 1) errmess("CloseRemHost: return=%d\n", status);

@@ -9,29 +9,20 @@
 #include <string>
 #include <string_view>
 
+#include "remdb/protocol.h"
+
 namespace remdb {
 
-inline constexpr std::int32_t kAnswerHeaderLength = 12;  // "%3d %8d"
-inline constexpr std::int32_t kFieldWidth = 10;          // one declaration word or value
-inline constexpr std::int32_t kLengthWidth = 8;          // LenDef and LenPole in a file block
 // The longest declaration text the client accepts (1000 words); a longer
 // announced block is refused instead of allocated.
 inline constexpr std::int32_t kMaxDeclarationText = 10000;
-
-// Declaration words the client reads (1-based, as the server numbers them).
-inline constexpr int kWordFields = 17;
-inline constexpr int kWordRecords = 18;
-inline constexpr int kWordValueKind = 28;
-inline constexpr int kWordDecimals = 31;
-inline constexpr int kWordFieldRecords = 36;
-inline constexpr std::int32_t kScaledIntegers = 5;  // word 28: values are scaled integers
 
 // Every exchange fails at once with kSocketFailed on a broken connection, and
 // marks the connection broken when the socket fails, times out or the stream
 // ends, or when the answer is no number or a negative code (the stream is then
 // out of step with the protocol).
 
-// Sends the server type (1 starts the work, 0 ends it) and returns the
+// Sends the server type (kStartWork or kEndWork) and returns the
 // server's code (0 accepted) or kSocketFailed.
 std::int32_t SendTypeServer(std::int32_t type);
 
@@ -39,9 +30,9 @@ std::int32_t SendTypeServer(std::int32_t type);
 // when it answers another number, kSocketFailed otherwise.
 std::int32_t SendTypeRequest(std::int32_t type);
 
-// Sends the request text and reads exactly limit characters (at most 127) of
-// answer into answer. Returns the return code the answer begins with ("%3d"),
-// or kSocketFailed.
+// Sends the request text and reads exactly limit characters (at most
+// kLongestMessage) of answer into answer. Returns the return code the answer
+// begins with ("%3d"), or kSocketFailed.
 std::int32_t SendRequest(std::string_view request, std::string& answer, std::int32_t limit);
 
 // Reads the answer header's second number, the block length ("%3d %8d").
@@ -73,7 +64,7 @@ void SelectPole(std::string_view text, std::int32_t length, std::int32_t offset,
 void ChangeAccuracy(std::span<const std::int32_t> declaration, std::span<float> values);
 
 // Appends the formatted text to "errmess.txt" in the working directory.
-// Returns 0, or 101 when the file cannot be opened or written.
+// Returns 0, or kLogFailed when the file cannot be opened or written.
 int errmess(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Logs the message of a status code with the routine's name; nothing for

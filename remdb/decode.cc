@@ -8,17 +8,15 @@
 #include <limits>
 #include <type_traits>
 
+#include "common/ascii.h"
 #include "remdb/client.h"
 #include "remdb/four_fields.h"
 
 namespace remdb {
 namespace {
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using common::isDigit;
+using common::isSpace;
 
 // Blanks at the start of a field. Most fields are mostly blanks, so the first
 // eight characters are looked at in one word.
@@ -137,9 +135,9 @@ void ChangeAccuracy(std::span<const std::int32_t> declaration, std::span<float> 
   const std::int64_t records = fieldRecords == 0 ? word(kWordRecords) : fieldRecords;
   const std::int64_t claimed = word(kWordFields) * records;
   if (word(kWordValueKind) != kScaledIntegers) return;
-  // 10^10 does not fit the 32-bit divisor, and a negative power truncates to 0.
+  // A negative power truncates to 0.
   const std::int64_t decimals = word(kWordDecimals);
-  if (decimals < 0 || decimals > 9) return;
+  if (decimals < 0 || decimals > kMostDecimals) return;
   const auto accur = static_cast<std::int32_t>(std::pow(10.0, static_cast<double>(decimals)));
   // Dividing by 1 changes no value; with no decimals the pass over megabytes is left out.
   if (accur == 1) return;

@@ -11,7 +11,6 @@
 namespace remdb {
 
 int errmess(const char* format, ...) {
-  constexpr int kCannotOpen = 101;
   std::va_list args;
   va_start(args, format);
   std::va_list again;
@@ -27,10 +26,10 @@ int errmess(const char* format, ...) {
   va_end(again);
 
   common::OutputFile log;
-  if (log.open("errmess.txt", common::WriteMode::kAppend) != 0) return kCannotOpen;
+  if (log.open("errmess.txt", common::WriteMode::kAppend) != 0) return kLogFailed;
   const int written = log.write(text);
   const int closed = log.close();
-  return written == 0 && closed == 0 ? 0 : kCannotOpen;
+  return written == 0 && closed == 0 ? 0 : kLogFailed;
 }
 
 namespace {
@@ -47,24 +46,25 @@ constexpr StatusText kServerRefusal{0, "the request is not correct",
                                     "the request is not correct! "};
 
 constexpr StatusText kStatusTexts[] = {
-    {100, "can't connect"},
-    {102, "allocate memory error"},
-    {103, "can't get size mode", "can't get size mode."},
-    {104, "error type services"},
-    {105, "error length file"},
-    {110, "socket read/write failed"},
-    {111, "loss data"},
-    {1000, "can't get service entry"},
-    {1001, "can't get host entry", "can't get  host entry. "},
-    {1002, "can't get protocol entry"},
-    {1003, "can't create socket"},
-    {1004, "can't set option KEEPALIVE"},
-    {1005, "can't set option REUSEADDR"},
+    {kConnectFailed, "can't connect"},
+    {kNoMemory, "allocate memory error"},
+    {kNoSizeMode, "can't get size mode", "can't get size mode."},
+    {kWrongType, "error type services"},
+    {kBadLength, "error length file"},
+    {kSocketFailed, "socket read/write failed"},
+    {kLostData, "loss data"},
+    {kNoService, "can't get service entry"},
+    {kNoHost, "can't get host entry", "can't get  host entry. "},
+    {kNoProtocol, "can't get protocol entry"},
+    {kNoSocket, "can't create socket"},
+    {kNoKeepAlive, "can't set option KEEPALIVE"},
+    {kNoReuseAddress, "can't set option REUSEADDR"},
 };
 
 const StatusText* findStatusText(std::int32_t code) {
-  // The server's codes 1 to 59 refuse a request; 60 to 99 have no text.
-  if (code >= 1 && code <= 59) return &kServerRefusal;
+  // The server's codes up to kLastIncorrectRequest refuse a request; the rest
+  // of its codes have no text.
+  if (code > kAccepted && code <= kLastIncorrectRequest) return &kServerRefusal;
   for (const StatusText& entry : kStatusTexts) {
     if (entry.code == code) return &entry;
   }

@@ -1,12 +1,11 @@
 // The log "errmess.txt" at each print level, against the observation server.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "common/testing/test_support.h"
 #include "remdb/client.h"
@@ -129,8 +128,8 @@ TEST_F(LogTest, LevelTenLogsEveryReadOfABlock) {
   int expectedMissing = 0;
   while (std::getline(log, line)) {
     int got = 0, length = 0, missing = 0;
-    if (std::sscanf(line.c_str(), "ReadFileSock: Read buffer %d bytes (lenfile=%d sizeBuf=%d)", &got,
-                    &length, &missing) != 3) {
+    if (std::sscanf(line.c_str(), "ReadFileSock: Read buffer %d bytes (lenfile=%d sizeBuf=%d)",
+                    &got, &length, &missing) != 3) {
       continue;
     }
     if (totals.empty() || expectedMissing == 0) {

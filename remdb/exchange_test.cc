@@ -1,5 +1,6 @@
 // The client's side of the exchanges on a socket pair: the test plays the
 // server by writing its answers in advance and reading what the client sent.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "remdb/client.h"
 #include "remdb/remdb.h"
@@ -68,8 +67,8 @@ TEST_F(SocketPairTest, RequestTextsAndRefusals) {
       {"OpenRemDB", [](std::int32_t& s) { OpenRemDB(5, "SHOT", 1, s); }, "1", "12 5 SHOT"},
       {"OpenRemDB two names", [](std::int32_t& s) { OpenRemDB(5, "SHOTSYNP", 2, s); }, "1",
        "16 5 SHOTSYNP"},
-      {"GetcRemDB", [&](std::int32_t& s) { GetcRemDB("SHOT", 5, "SYNOPMAK", declaration, s); },
-       "2", "SHOT 5 SYNOPMAK"},
+      {"GetcRemDB", [&](std::int32_t& s) { GetcRemDB("SHOT", 5, "SYNOPMAK", declaration, s); }, "2",
+       "SHOT 5 SYNOPMAK"},
       {"GetqRemDB short names",
        [&](std::int32_t& s) { GetqRemDB("SYN", 5, "SYNOP", declaration, s); }, "3",
        "SYN  5 SYNOP   "},
@@ -103,7 +102,9 @@ TEST_F(SocketPairTest, ShortAnswersAreReadToTheEndOfTheirNumber) {
   EXPECT_EQ(sent(), "1");
   // The padded code is complete with its third character; the echo that
   // follows is not taken into the code.
-  answer(" 12" "4");
+  answer(
+      " 12"
+      "4");
   EXPECT_EQ(SendTypeServer(1), 12);
   EXPECT_EQ(SendTypeRequest(4), 0);
   // An echo longer than the type is another type, not a match and garbage.
@@ -195,7 +196,10 @@ TEST_F(SocketPairTest, WriteToAClosedPeerFailsWithoutSigpipe) {
 }
 
 TEST_F(SocketPairTest, BlockEndingEarlyFails) {
-  answer("2" "  0      600" + std::string(100, ' '));
+  answer(
+      "2"
+      "  0      600" +
+      std::string(100, ' '));
   ::shutdown(peer_, SHUT_WR);
   std::array<std::int32_t, 60> declaration;
   declaration.fill(77);
@@ -213,8 +217,11 @@ TEST_F(SocketPairTest, DeclarationOfSixtyWordsAndMore) {
   for (const std::int32_t length : {600, 700}) {
     SCOPED_TRACE(length);
     declaration.fill(77);
-    answer("2" "  0 " + std::string(8 - std::to_string(length).size(), ' ') +
-           std::to_string(length) + block.substr(0, static_cast<std::size_t>(length)));
+    answer(
+        "2"
+        "  0 " +
+        std::string(8 - std::to_string(length).size(), ' ') + std::to_string(length) +
+        block.substr(0, static_cast<std::size_t>(length)));
     std::int32_t status = -1;
     GetcRemDB("SHOT", 5, "SYNOPMAK", std::span(declaration).first(60), status);
     EXPECT_EQ(status, 0);

@@ -20,9 +20,7 @@
 namespace remdb {
 namespace {
 
-constexpr std::size_t kLenDB = 4;   // database name in a request
-constexpr std::size_t kLenPol = 8;  // file name in a request
-constexpr std::size_t kRequestBuffer = 128;
+constexpr std::size_t kRequestBuffer = kLongestMessage + 1;
 
 // The first length characters of text, blank-padded when text is shorter.
 std::string fixedText(std::string_view text, std::size_t length) {
@@ -31,8 +29,8 @@ std::string fixedText(std::string_view text, std::size_t length) {
   return out;
 }
 
-// Formats a request; false when it would not fit the 127 characters of the
-// request buffer.
+// Formats a request; false when it would not fit the kLongestMessage
+// characters of the request buffer.
 bool formatRequest(std::string& request, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 bool formatRequest(std::string& request, const char* format, ...) {
@@ -63,7 +61,7 @@ std::int32_t refuseAnnouncedLength() {
 }
 
 // The request exchange of a read, up to the block: the block's length in length.
-std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int64_t maxLength,
+std::int32_t requestBlock(RequestType type, std::string_view request, std::int64_t maxLength,
                           common::Buffer& block, std::int32_t& length) {
   std::int32_t status = SendTypeRequest(type);
   if (status != 0) return status;
@@ -77,7 +75,7 @@ std::int32_t requestBlock(std::int32_t type, std::string_view request, std::int6
   return ReadFileSock(std::span<char>(block.get(), static_cast<std::size_t>(length)));
 }
 
-std::int32_t readDeclaration(std::int32_t type, std::string_view request,
+std::int32_t readDeclaration(RequestType type, std::string_view request,
                              std::span<std::int32_t> declaration) {
   common::Buffer block;
   std::int32_t length = 0;
@@ -89,13 +87,11 @@ std::int32_t readDeclaration(std::int32_t type, std::string_view request,
   return 0;
 }
 
-// The longest block an answer header can announce ("%8d").
-constexpr std::int64_t kMaxBlockLength = 99999999;
-
 // Reads a file block, checks it against its own declaration and maxValues,
 // and stores its values rescaled in the room obtained for them. recordWord is
-// the declaration word that counts the records (18 or 36).
-std::int32_t readFileBlock(std::int32_t type, std::string_view request, int recordWord,
+// the declaration word that counts the records (kWordRecords or
+// kWordFieldRecords).
+std::int32_t readFileBlock(RequestType type, std::string_view request, int recordWord,
                            std::int64_t maxValues, const ValuesRoom& room, std::int32_t& count) {
   constexpr std::int64_t kLengths = 2 * kLengthWidth;
   // Beyond what a header can announce the caller's limit no longer matters
@@ -124,7 +120,9 @@ std::int32_t readFileBlock(std::int32_t type, std::string_view request, int reco
   if (fields != word(kWordFields) * word(recordWord)) return kBadLength;
   if (fields > maxValues) return kBadLength;
   const std::int64_t decimals = word(kWordDecimals);
-  if (word(kWordValueKind) == kScaledIntegers && (decimals < 0 || decimals > 9)) return kBadLength;
+  if (word(kWordValueKind) == kScaledIntegers && (decimals < 0 || decimals > kMostDecimals)) {
+    return kBadLength;
+  }
 
   const std::span<float> values = room(static_cast<std::size_t>(fields));
   if (values.size() < static_cast<std::size_t>(fields)) return kNoMemory;
@@ -143,12 +141,12 @@ ValuesRoom callersArray(std::span<float> values, std::size_t& count) {
   };
 }
 
-void getDeclaration(std::int32_t type, const char* routine, std::string_view name,
-                    std::int32_t code, std::string_view file, std::span<std::int32_t> declaration,
+void getDeclaration(RequestType type, const char* routine, std::string_view name, std::int32_t code,
+                    std::string_view file, std::span<std::int32_t> declaration,
                     std::int32_t& status) {
   const int level = remotdb.printLevel;
-  const std::string nameDB = fixedText(name, kLenDB);
-  const std::string nameFile = fixedText(file, kLenPol);
+  const std::string nameDB = fixedText(name, kDatabaseNameWidth);
+  const std::string nameFile = fixedText(file, kFileNameWidth);
   if (level > 1) {
     errmess("%s: NameDB=%s CodeFile=%d NameFile=%s\n", routine, nameDB.c_str(), code,
             nameFile.c_str());
@@ -170,7 +168,7 @@ void getDeclaration(std::int32_t type, const char* routine, std::string_view nam
 void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
                std::int32_t& status) {
   const int level = remotdb.printLevel;
-  const std::int64_t lenDB = std::int64_t{4} * numbDB;
+  const std::int64_t lenDB = std::int64_t{kDatabaseNameWidth} * numbDB;
   std::string request;
   // A name that cannot be held, or a request longer than its buffer, is the
   // memory failure of the name's allocation.
@@ -180,7 +178,8 @@ void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
     return;
   }
   const std::string nameDB = fixedText(name, static_cast<std::size_t>(lenDB));
-  if (!formatRequest(request, "%2d %d %s", static_cast<int>(lenDB + 8), code, nameDB.c_str())) {
+  if (!formatRequest(request, "%2d %d %s", static_cast<int>(lenDB + kOpenSizeBeyondNames), code,
+                     nameDB.c_str())) {
     status = kNoMemory;
     reportFailure("OpenRemDB", status);
     return;
@@ -188,7 +187,7 @@ void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
   if (level > 1) {
     errmess("OpenRemDB: NameDB=%s NumbDB=%d CodeFile=%d\n", nameDB.c_str(), numbDB, code);
   }
-  status = SendTypeRequest(1);
+  status = SendTypeRequest(kOpenDatabase);
   if (status != 0) {
     reportFailure("OpenRemDB", status);
     return;
@@ -202,20 +201,20 @@ void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
 
 void GetcRemDB(std::string_view name, std::int32_t code, std::string_view file,
                std::span<std::int32_t> declaration, std::int32_t& status) {
-  getDeclaration(2, "GetcRemDB", name, code, file, declaration, status);
+  getDeclaration(kDeclarationByDate, "GetcRemDB", name, code, file, declaration, status);
 }
 
 void GetqRemDB(std::string_view name, std::int32_t code, std::string_view file,
                std::span<std::int32_t> declaration, std::int32_t& status) {
-  getDeclaration(3, "GetqRemDB", name, code, file, declaration, status);
+  getDeclaration(kDeclarationByField, "GetqRemDB", name, code, file, declaration, status);
 }
 
 void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std::string_view file,
                std::int32_t hour, std::int64_t maxValues, const ValuesRoom& room,
                std::int32_t& status) {
   const int level = remotdb.printLevel;
-  const std::string nameDB = fixedText(name, kLenDB);
-  const std::string nameFile = fixedText(file, kLenPol);
+  const std::string nameDB = fixedText(name, kDatabaseNameWidth);
+  const std::string nameFile = fixedText(file, kFileNameWidth);
   if (level > 1) {
     errmess("RdfcRemDB: NameDB=%s CodeFile=%d Date=%d NameFile=%s Hour=%d\n", nameDB.c_str(), code,
             date, nameFile.c_str(), hour);
@@ -223,7 +222,7 @@ void RdfcRemDB(std::string_view name, std::int32_t code, std::int32_t date, std:
   std::string request;
   formatRequest(request, "%s %d %s %d %d", nameDB.c_str(), code, nameFile.c_str(), date, hour);
   std::int32_t count = 0;
-  status = readFileBlock(4, request, kWordRecords, maxValues, room, count);
+  status = readFileBlock(kFileByDate, request, kWordRecords, maxValues, room, count);
   reportFailure("RdfcRemDB", status);
   if (status != 0) return;
   if (level == 1) {
@@ -237,8 +236,8 @@ void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file,
                 std::int32_t p2, std::int32_t p3, std::int32_t p4, std::int32_t p5,
                 std::int64_t maxValues, const ValuesRoom& room, std::int32_t& status) {
   const int level = remotdb.printLevel;
-  const std::string nameDB = fixedText(name, kLenDB);
-  const std::string nameFile = fixedText(file, kLenPol);
+  const std::string nameDB = fixedText(name, kDatabaseNameWidth);
+  const std::string nameFile = fixedText(file, kFileNameWidth);
   if (level > 1) {
     errmess("RdfqrRemDB: NameDB=%s CodeFile=%d NameFile=%s P1=%d P2=%d P3=%d P4=%d P5=%d\n",
             nameDB.c_str(), code, nameFile.c_str(), p1, p2, p3, p4, p5);
@@ -247,7 +246,7 @@ void RdfqrRemDB(std::string_view name, std::int32_t code, std::string_view file,
   formatRequest(request, "%s %d %s %d %d %d %d %d", nameDB.c_str(), code, nameFile.c_str(), p1, p2,
                 p3, p4, p5);
   std::int32_t count = 0;
-  status = readFileBlock(7, request, kWordFieldRecords, maxValues, room, count);
+  status = readFileBlock(kFileByField, request, kWordFieldRecords, maxValues, room, count);
   reportFailure("RdfqrRemDB", status);
   if (status != 0) return;
   if (level == 1) {

@@ -3,7 +3,7 @@
 //
 // Every operation reports through its status argument: 0 for success, the
 // server's positive return code when it refused a request, or one of the
-// client's own codes below. Nothing here ends the process or retries.
+// client's own codes (ClientStatus, remdb/protocol.h). Nothing here ends the process or retries.
 #pragma once
 
 #include <chrono>
@@ -12,22 +12,11 @@
 #include <span>
 #include <string_view>
 
+#include "remdb/protocol.h"  // ClientStatus: the codes every operation reports
+
 namespace remdb {
 
-// Status codes of the client (the server's own return codes are 1 to 99).
-enum ClientStatus : std::int32_t {
-  kConnectFailed = 100,
-  kNoMemory = 102,
-  kWrongType = 104,        // the server answered a request type with another type
-  kBadLength = 105,        // a received block contradicts its declaration or the caller's array
-  kSocketFailed = 110,     // a socket read or write failed, timed out or the stream broke
-  kNoService = 1000,
-  kNoHost = 1001,
-  kNoProtocol = 1002,      // no longer returned: without a protocols database TCP's own number serves
-  kNoSocket = 1003,
-};
-
-// The client's own text for a status (one of the codes above, or the server's
+// The client's own text for a status (a ClientStatus, or the server's
 // 1 to 59: "the request is not correct"), in the words of its log; empty for 0 and
 // for codes it has no text for.
 std::string_view clientStatusText(std::int32_t status);
@@ -73,8 +62,7 @@ void OpenRemHost(std::string_view host, std::int32_t& status);
 void CloseRemHost(std::string_view host, std::int32_t& status);
 
 // name: 4 x numbDB characters.
-void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB,
-               std::int32_t& status);
+void OpenRemDB(std::int32_t code, std::string_view name, std::int32_t numbDB, std::int32_t& status);
 
 // Declaration of a file: one word per 10-character field, at most
 // declaration.size() words kept; words not received are set to 0.

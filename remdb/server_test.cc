@@ -116,12 +116,13 @@ TEST_P(WholeSessionTest, ReadsDeclarationAndTerm) {
   EXPECT_FALSE(remotdb.broken);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, WholeSessionTest,
-    ::testing::Values(Form{"Calendar", true, {}}, Form{"Field", false, {}},
-                      Form{"CalendarInPieces", true, {"--pieces", "100"}},
-                      Form{"FieldInPieces", false, {"--pieces", "100"}}),
-    [](const ::testing::TestParamInfo<Form>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Forms, WholeSessionTest,
+                         ::testing::Values(Form{"Calendar", true, {}}, Form{"Field", false, {}},
+                                           Form{"CalendarInPieces", true, {"--pieces", "100"}},
+                                           Form{"FieldInPieces", false, {"--pieces", "100"}}),
+                         [](const ::testing::TestParamInfo<Form>& form) {
+                           return form.param.name;
+                         });
 
 // A session that stops at its first failure: open host, open database,
 // declaration, term, end of work.
@@ -150,11 +151,21 @@ void runRows(const std::string& dataDir, const std::vector<Row>& rows) {
     for (int step = kOpenHost; step <= row.failing; ++step) {
       remotdb.timeoutMs = step == row.failing ? kShortMs : kPatientMs;
       switch (step) {
-        case kOpenHost: OpenRemHost(kHost, status); break;
-        case kOpenDb: OpenRemDB(5, row.database, 1, status); break;
-        case kDeclaration: GetcRemDB(row.database, 5, "SYNOPMAK", declaration, status); break;
-        case kTerm: RdfcRemDB(row.database, 5, row.date, "SYNOPMAK", 6, values, status); break;
-        case kClose: CloseRemHost(kHost, status); break;
+        case kOpenHost:
+          OpenRemHost(kHost, status);
+          break;
+        case kOpenDb:
+          OpenRemDB(5, row.database, 1, status);
+          break;
+        case kDeclaration:
+          GetcRemDB(row.database, 5, "SYNOPMAK", declaration, status);
+          break;
+        case kTerm:
+          RdfcRemDB(row.database, 5, row.date, "SYNOPMAK", 6, values, status);
+          break;
+        case kClose:
+          CloseRemHost(kHost, status);
+          break;
       }
       if (step < row.failing) {
         ASSERT_EQ(status, 0) << "step " << step;

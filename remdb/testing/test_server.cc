@@ -1,6 +1,7 @@
 #include "remdb/testing/test_server.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,8 +10,6 @@
 
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "common/testing/test_support.h"
 
@@ -44,7 +43,7 @@ TestServer::TestServer(const std::string& dataDir, const std::vector<std::string
     ADD_FAILURE() << "pipe failed";
     return;
   }
-  std::vector<std::string> args = {OBSSERVER_PATH, "--data", dataDir};
+  std::vector<std::string> args = {OBSSERVER_PROGRAM, "--data", dataDir};
   args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -53,13 +52,14 @@ TestServer::TestServer(const std::string& dataDir, const std::vector<std::string
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  const int spawned = ::posix_spawn(&pid_, OBSSERVER_PATH, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      ::posix_spawn(&pid_, OBSSERVER_PROGRAM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (spawned != 0) {
     pid_ = -1;
     ::close(out[0]);
-    ADD_FAILURE() << "cannot start " << OBSSERVER_PATH;
+    ADD_FAILURE() << "cannot start " << OBSSERVER_PROGRAM;
     return;
   }
   // The first line is "port N"; a server that does not print it soon is broken.
@@ -97,8 +97,8 @@ void writeSampleData(const std::string& dataDir) {
   namespace fs = std::filesystem;
   fs::create_directories(fs::path(dataDir) / "SHOT");
   fs::create_directories(fs::path(dataDir) / "SYNP");
-  const std::string terms = "term 20130114 6\n" + termText(kSampleRecords) +
-                            "term 20130115 0\n" + termText(kSampleMostRecords);
+  const std::string terms = "term 20130114 6\n" + termText(kSampleRecords) + "term 20130115 0\n" +
+                            termText(kSampleMostRecords);
   common::testing::writeFile(dataDir + "/SHOT/SYNOPMAK.txt",
                              "# calendar-date database\nfields 33\nscale 0\n" + terms);
   common::testing::writeFile(dataDir + "/SYNP/SYNOPDOP.txt",

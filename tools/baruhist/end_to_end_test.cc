@@ -1,15 +1,13 @@
 // The built barucalc over a few terms, then the built baruhist on what it
 // wrote: show must agree with the result file, check must pass, and diff of a
 // file with itself must be empty.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <sstream>
 #include <vector>
 
+#include "common/testing/model_input.h"
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 
 #ifndef BARUCALC_PROGRAM
@@ -25,36 +23,27 @@ namespace {
 using common::testing::readFile;
 using common::testing::writeFile;
 
-struct Finished {
-  int status;  // exit status, or 128 + signal
-  std::string out;
-};
+using common::testing::Outcome;
 
-// Runs argv[0] in directory with standard output caught in a file outside it.
-Finished runIn(const std::string& directory, const std::vector<std::string>& argv,
-               const std::string& outFile) {
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::chdir(directory.c_str()) != 0) _exit(120);
-    ::execv(args[0], args.data());
-    _exit(121);
-  }
-  int wstatus = 0;
-  EXPECT_EQ(::waitpid(pid, &wstatus, 0), pid);
-  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus), readFile(outFile)};
+// Runs program with args in directory.
+Outcome runIn(const std::string& directory, const std::string& program,
+              const std::vector<std::string>& args) {
+  return common::testing::run(program, args, {.directory = directory});
 }
 
 // A model input record in the writer's fixed layout.
 std::string record(int id, double depth, double maxT, double averageT, double p24,
                    double srcSwe = -9999, double srcRho = -9999) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%10d%10.4f%10.4f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f\n",
-                id, 30.25 + id, 55.5 + 2 * id, 150.0, depth, maxT, averageT, p24, srcSwe, srcRho);
-  return line;
+  return common::testing::modelInputLine({.id = id,
+                                          .lon = 30.25 + id,
+                                          .lat = 55.5 + 2 * id,
+                                          .height = 150.0,
+                                          .depth = depth,
+                                          .maxT = maxT,
+                                          .averageT = averageT,
+                                          .p24 = p24,
+                                          .swe = srcSwe,
+                                          .rho = srcRho});
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -66,7 +55,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 TEST(EndToEndTest, ShowAgreesWithTheModelsResultsTermAfterTerm) {
   common::testing::TempDir dir;
-  common::testing::TempDir logs;
   writeFile(dir.file("barucalc.nl"),
             "&BARUCALC POINTSCOUNT = 5, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 2,\n"
             " YEAR = 2013, MONTH = 1, DAY = 15, HOUR = 6, FILENAME_HISTORY = 'history.bin',\n"
@@ -87,15 +75,14 @@ TEST(EndToEndTest, ShowAgreesWithTheModelsResultsTermAfterTerm) {
   for (std::size_t term = 0; term < std::size(kTerms); ++term) {
     SCOPED_TRACE("term " + std::to_string(term + 1));
     writeFile(dir.file("baru.in"), "header\n" + kTerms[term]);
-    const Finished model = runIn(dir.path(), {BARUCALC_PROGRAM}, logs.file("model"));
-    ASSERT_EQ(model.status, 0) << model.out;
+    const Outcome model = runIn(dir.path(), BARUCALC_PROGRAM, {});
+    ASSERT_EQ(model.status, 0) << model.output;
 
-    const Finished show =
-        runIn(dir.path(), {tool, "show", "history.bin", "--input", "baru.in"}, logs.file("show"));
+    const Outcome show = runIn(dir.path(), tool, {"show", "history.bin", "--input", "baru.in"});
     ASSERT_EQ(show.status, 0);
-    const std::vector<std::string> shown = lines(show.out);
+    const std::vector<std::string> shown = lines(show.output);
     const std::vector<std::string> results = lines(readFile(dir.file("result.txt")));
-    ASSERT_EQ(shown.size(), 6u) << show.out;
+    ASSERT_EQ(shown.size(), 6u) << show.output;
     ASSERT_EQ(results.size(), 6u);
     for (std::size_t station = 1; station <= 4; ++station) {
       // Result: id, lon, lat, swe, rho in 50 characters. Show: entry, id, lon,
@@ -105,15 +92,13 @@ TEST(EndToEndTest, ShowAgreesWithTheModelsResultsTermAfterTerm) {
           << "station " << station;
     }
 
-    const Finished check =
-        runIn(dir.path(), {tool, "check", "history.bin", "--stations", "5"}, logs.file("check"));
-    EXPECT_EQ(check.status, 0) << check.out;
-    EXPECT_EQ(check.out.rfind("history.bin: well formed: 5 entries, ", 0), 0u) << check.out;
+    const Outcome check = runIn(dir.path(), tool, {"check", "history.bin", "--stations", "5"});
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(check.output.rfind("history.bin: well formed: 5 entries, ", 0), 0u) << check.output;
 
-    const Finished diff =
-        runIn(dir.path(), {tool, "diff", "history.bin", "history.bin"}, logs.file("diff"));
+    const Outcome diff = runIn(dir.path(), tool, {"diff", "history.bin", "history.bin"});
     EXPECT_EQ(diff.status, 0);
-    EXPECT_EQ(diff.out, "");
+    EXPECT_EQ(diff.output, "");
   }
 }
 

@@ -7,9 +7,6 @@
 
 namespace baruhist {
 
-static_assert(barucalc::kHistoryDepthBytes == 4 && barucalc::kHistoryCellBytes == 16,
-              "HistoryEntry's offsets assume 4-byte depths and 16-byte cells");
-
 std::string problemLine(const std::string& path, const HistoryProblem& problem) {
   return path + ": entry " + std::to_string(problem.entry) + " at byte " +
          std::to_string(problem.offset) + ": " + problem.what;
@@ -35,9 +32,10 @@ HistoryScanner::Step HistoryScanner::next(HistoryEntry& entry) {
   const std::int64_t left = file_.bytesLeft();
   if (left == 0) return kEnd;
   const auto depthBytes = static_cast<std::int64_t>(barucalc::kHistoryDepthBytes);
+  const auto cellBytes = static_cast<std::int64_t>(barucalc::kHistoryCellBytes);
   if (left > 0 && left < depthBytes) {
-    return fault(offset_,
-                 "the file ends inside the depth (" + std::to_string(left) + " of 4 bytes)");
+    return fault(offset_, "the file ends inside the depth (" + std::to_string(left) + " of " +
+                              std::to_string(depthBytes) + " bytes)");
   }
 
   std::int32_t depth = 0;
@@ -56,8 +54,8 @@ HistoryScanner::Step HistoryScanner::next(HistoryEntry& entry) {
         return fault(offset_, "depth " + std::to_string(stored) + " has no profile behind it");
       }
       return fault(offset_, "depth " + std::to_string(stored) + " needs " +
-                                std::to_string(16 * static_cast<std::int64_t>(stored)) +
-                                " bytes of profile, only " + std::to_string(behind) + " follow");
+                                std::to_string(cellBytes * stored) + " bytes of profile, only " +
+                                std::to_string(behind) + " follow");
     }
     // Only a file that shrinks while we read it ends where its size said it would not.
     if (status == common::kEndOfFile) {
@@ -70,7 +68,7 @@ HistoryScanner::Step HistoryScanner::next(HistoryEntry& entry) {
   entry.index = ++entriesRead_;
   entry.offset = offset_;
   entry.storedDepth = stored;
-  offset_ += depthBytes + 16 * static_cast<std::int64_t>(depth);
+  offset_ += depthBytes + cellBytes * depth;
   return kEntry;
 }
 

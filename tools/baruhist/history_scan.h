@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "barucalc/history.h"
 #include "common/file_io.h"
 
 namespace baruhist {
@@ -18,16 +19,24 @@ struct HistoryEntry {
   std::int32_t storedDepth = 0;  // as stored; a negative depth has no cells
   std::vector<double> profile;   // (density, mode) per cell from the surface down
 
-  std::int64_t cells() const { return static_cast<std::int64_t>(profile.size() / 2); }
-  double density(std::int64_t cell) const {
-    return profile[2 * static_cast<std::size_t>(cell - 1)];
+  std::int64_t cells() const {
+    return static_cast<std::int64_t>(profile.size() / barucalc::kHistoryValuesPerCell);
   }
-  double mode(std::int64_t cell) const {
-    return profile[2 * static_cast<std::size_t>(cell - 1) + 1];
-  }
+  double density(std::int64_t cell) const { return profile[firstValue(cell)]; }
+  double mode(std::int64_t cell) const { return profile[firstValue(cell) + 1]; }
   // Byte offsets of a cell's density and mode (cells count from 1).
-  std::int64_t densityOffset(std::int64_t cell) const { return offset + 4 + 16 * (cell - 1); }
-  std::int64_t modeOffset(std::int64_t cell) const { return densityOffset(cell) + 8; }
+  std::int64_t densityOffset(std::int64_t cell) const {
+    return offset + static_cast<std::int64_t>(barucalc::kHistoryDepthBytes) +
+           static_cast<std::int64_t>(barucalc::kHistoryCellBytes) * (cell - 1);
+  }
+  std::int64_t modeOffset(std::int64_t cell) const {
+    return densityOffset(cell) + static_cast<std::int64_t>(barucalc::kHistoryValueBytes);
+  }
+
+ private:
+  static std::size_t firstValue(std::int64_t cell) {
+    return barucalc::kHistoryValuesPerCell * static_cast<std::size_t>(cell - 1);
+  }
 };
 
 // Where and what: rendered as "PATH: entry I at byte B: WHAT".

@@ -29,8 +29,8 @@ std::string ModelInput::open(const std::string& path) {
   const int status = file_.openRegular(path);  // a FIFO would hold the open
   if (status == common::kNotRegularFile) return path + ": not a regular file";
   if (status != 0) return path + ": cannot open: " + std::strerror(status);
-  if (int status = reader_.skipLine()) {
-    return path + ": no header line: " + statusText(status);
+  if (const int headerStatus = reader_.skipLine()) {
+    return path + ": no header line: " + statusText(headerStatus);
   }
   return "";
 }

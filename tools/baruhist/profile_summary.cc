@@ -3,22 +3,25 @@
 #include <charconv>
 #include <cmath>
 
+#include "barucalc/history.h"
+#include "barucalc/mod_snowdepthconst.h"
 #include "common/fixed_format.h"
 
 namespace baruhist {
 
 ProfileSummary summarizeProfile(std::span<const double> profile) {
   ProfileSummary summary;
-  summary.cells = static_cast<std::int64_t>(profile.size() / 2);
+  constexpr std::size_t kPerCell = barucalc::kHistoryValuesPerCell;
+  summary.cells = static_cast<std::int64_t>(profile.size() / kPerCell);
   if (summary.cells == 0) return summary;
   double densities = 0.0;
   std::int64_t cold = 0;
-  for (std::size_t i = 0; i + 1 < profile.size(); i += 2) {
+  for (std::size_t i = 0; i + 1 < profile.size(); i += kPerCell) {
     densities += profile[i];
     if (profile[i + 1] == 1.0) ++cold;
   }
   const auto cells = static_cast<double>(summary.cells);
-  summary.swe = 0.01 * densities;
+  summary.swe = barucalc::kCellThickness * densities;
   summary.rho = densities / cells;
   summary.coldShare = static_cast<double>(cold) / cells;
   return summary;

@@ -12,15 +12,19 @@
 
 #include "barucalc/history.h"
 #include "common/mod_errors.h"
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "tools/faults/barucalc_term.h"
-#include "tools/faults/child_process.h"
 
 namespace faults {
 namespace {
 
 using common::testing::fileExists;
+using common::testing::lastLine;
+using common::testing::Limits;
+using common::testing::Outcome;
 using common::testing::readFile;
+using common::testing::run;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
@@ -40,7 +44,8 @@ TEST(BarucalcWriteFailure, ResultFileOverTheSizeLimit) {
   const std::string old = writeTerm(
       dir.path(), {.stations = 400, .minDepth = 0, .maxDepth = 0, .change = 0, .layers = 2});
   ASSERT_LT(old.size() * 2, 8000u);
-  const Outcome outcome = run(BARUCALC_PROGRAM, {}, dir.path(), Limits::fileSize(8000));
+  const Outcome outcome =
+      run(BARUCALC_PROGRAM, {}, {.directory = dir.path(), .limits = Limits::fileSize(8000)});
   expectStopped(outcome, common::kOtherError, "Error. Msg: result.txt", dir.path(), old);
   EXPECT_TRUE(fileExists(dir.file("history.bin.tmp")));
 }
@@ -80,7 +85,8 @@ TEST(BarucalcCorruptHistory, RefusedBeforeAnyLargeAllocation) {
     TempDir dir;
     writeTerm(dir.path(), {.stations = kStations, .maxDepth = 5});
     writeFile(dir.file("history.bin"), c.bytes);
-    const Outcome outcome = run(BARUCALC_PROGRAM, {}, dir.path(), Limits::memory(256u << 20));
+    const Outcome outcome =
+        run(BARUCALC_PROGRAM, {}, {.directory = dir.path(), .limits = Limits::memory(256u << 20)});
     expectStopped(outcome, common::kFileReadError, c.line, dir.path(), c.bytes);
   }
 }
@@ -122,7 +128,8 @@ TEST(BarucalcHugeCounts, EndWithinBoundedMemory) {
                   "FILENAME_BARURESULT = 'result.txt', FILENAME_SATELLITEDATA = 'sat.txt' /\n");
     writeFile(dir.file("baru.in"), "header\n" + c.records);
     writeFile(dir.file("sat.txt"), "lon lat snow\n30 65 1\n");
-    const Outcome outcome = run(BARUCALC_PROGRAM, {}, dir.path(), Limits::memory(256u << 20));
+    const Outcome outcome =
+        run(BARUCALC_PROGRAM, {}, {.directory = dir.path(), .limits = Limits::memory(256u << 20)});
     EXPECT_EQ(outcome.status, c.status) << outcome.output;
     EXPECT_EQ(lastLine(outcome.output), c.line);
     EXPECT_FALSE(fileExists(dir.file("history.bin.tmp")));

@@ -16,15 +16,21 @@
 #include <random>
 #include <string>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "tools/faults/barucalc_term.h"
-#include "tools/faults/child_process.h"
 
 namespace faults {
 namespace {
 
+using common::testing::Child;
 using common::testing::fileExists;
+using common::testing::finish;
+using common::testing::lastLine;
+using common::testing::Outcome;
 using common::testing::readFile;
+using common::testing::run;
+using common::testing::start;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
@@ -63,7 +69,7 @@ TEST(ConcurrentTerms, NoTermIsLostWhileBothRunsSucceed) {
   const auto runInOrder = [&](std::initializer_list<const std::string*> terms) {
     writeFile(history, initial);
     for (const std::string* term : terms) {
-      const Outcome outcome = run(BARUCALC_PROGRAM, {}, *term);
+      const Outcome outcome = run(BARUCALC_PROGRAM, {}, {.directory = *term});
       EXPECT_EQ(outcome.status, 0) << outcome.output;
     }
     return readFile(history);
@@ -88,9 +94,9 @@ TEST(ConcurrentTerms, NoTermIsLostWhileBothRunsSucceed) {
   for (unsigned long pair = 0; pair < pairs; ++pair) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", pair " + std::to_string(pair));
     writeFile(history, initial);
-    Child first = start(BARUCALC_PROGRAM, {}, term1);
+    Child first = start(BARUCALC_PROGRAM, {}, {.directory = term1});
     ::usleep(static_cast<useconds_t>(delayMicros(random)));
-    Child second = start(BARUCALC_PROGRAM, {}, term2);
+    Child second = start(BARUCALC_PROGRAM, {}, {.directory = term2});
     const Outcome a = finish(first);
     const Outcome b = finish(second);
     const std::string after = readFile(history);

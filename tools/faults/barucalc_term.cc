@@ -1,10 +1,11 @@
 #include "tools/faults/barucalc_term.h"
 
-#include <cstdio>
 #include <random>
 #include <vector>
 
 #include "barucalc/history.h"
+#include "common/missing_value.h"
+#include "common/testing/model_input.h"
 #include "common/testing/test_support.h"
 
 namespace faults {
@@ -44,11 +45,16 @@ std::string writeTerm(const std::string& directory, const TermShape& shape,
         depth + std::uniform_int_distribution<int>(-shape.change, shape.change)(random);
     const double averageT = uniform(-25, 5);
     const double maxT = averageT + uniform(0, 6);
-    char line[160];
-    std::snprintf(line, sizeof line, "%10d%10.4f%10.4f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f\n",
-                  20000 + station, uniform(20, 180), uniform(40, 75), uniform(0, 2000),
-                  newDepth < 0 ? 0.0 : newDepth, maxT, averageT, uniform(0, 30), -9999.0, -9999.0);
-    input += line;
+    input += common::testing::modelInputLine({.id = 20000 + station,
+                                              .lon = uniform(20, 180),
+                                              .lat = uniform(40, 75),
+                                              .height = uniform(0, 2000),
+                                              .depth = newDepth < 0 ? 0.0 : newDepth,
+                                              .maxT = maxT,
+                                              .averageT = averageT,
+                                              .p24 = uniform(0, 30),
+                                              .swe = common::kMissingValue,
+                                              .rho = common::kMissingValue});
   }
   writeSettings(directory, shape.stations, shape.layers, resultPath);
   common::testing::writeFile(directory + "/baru.in", input);

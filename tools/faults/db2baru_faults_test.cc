@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "db2baru/testing/loader_fixture.h"
 #include "remdb/testing/test_server.h"
-#include "tools/faults/child_process.h"
 
 namespace faults {
 namespace {
 
 namespace fs = std::filesystem;
 using common::testing::fileExists;
+using common::testing::lastLine;
+using common::testing::Limits;
+using common::testing::Outcome;
 using common::testing::readFile;
 using common::testing::TempDir;
 using common::testing::writeFile;
@@ -51,7 +54,7 @@ class LoaderAgainstServer : public ::testing::Test {
                   dbName + "', DBHOST = '127.0.0.1', DBPORT = " + std::to_string(port) +
                   ", DBCODE = 5,\n FILENAME_STATIONSLONLAT = 'stations.txt',"
                   " FILENAME_BARUIN = 'baru.in' /\n");
-    return faults::run(DB2BARU_PROGRAM, {}, work_.path(), limits);
+    return common::testing::run(DB2BARU_PROGRAM, {}, {.directory = work_.path(), .limits = limits});
   }
 
   // The model input of a run against a server with these misbehaviours.

@@ -16,15 +16,21 @@
 #include <random>
 #include <string>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "tools/faults/barucalc_term.h"
-#include "tools/faults/child_process.h"
 
 namespace faults {
 namespace {
 
+using common::testing::Child;
 using common::testing::fileExists;
+using common::testing::finish;
+using common::testing::kAddressSanitizer;
+using common::testing::Outcome;
 using common::testing::readFile;
+using common::testing::run;
+using common::testing::start;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
@@ -45,7 +51,7 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
 
   // The undisturbed run: what every rerun must reproduce, and how long it takes.
   const auto begin = std::chrono::steady_clock::now();
-  const Outcome first = run(BARUCALC_PROGRAM, {}, dir.path());
+  const Outcome first = run(BARUCALC_PROGRAM, {}, {.directory = dir.path()});
   ASSERT_EQ(first.status, 0) << first.output;
   const auto fullRun = std::chrono::steady_clock::now() - begin;
   const std::string newHistory = readFile(history);
@@ -66,7 +72,7 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
     std::remove(tmp.c_str());
     std::remove(dir.file("result.txt").c_str());
 
-    Child child = start(BARUCALC_PROGRAM, {}, dir.path());
+    Child child = start(BARUCALC_PROGRAM, {}, {.directory = dir.path()});
     ASSERT_GT(child.pid, 0);
     ::usleep(static_cast<useconds_t>(moment(random)));
     ::kill(child.pid, SIGKILL);
@@ -85,7 +91,7 @@ TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
     (fileExists(tmp) ? duringRun : beforeTmp)++;
 
     std::remove(tmp.c_str());
-    const Outcome rerun = run(BARUCALC_PROGRAM, {}, dir.path());
+    const Outcome rerun = run(BARUCALC_PROGRAM, {}, {.directory = dir.path()});
     ASSERT_EQ(rerun.status, 0) << rerun.output;
     EXPECT_EQ(readFile(history), newHistory);
     EXPECT_EQ(readFile(dir.file("result.txt")), result);

@@ -19,13 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
-#include "tools/faults/child_process.h"
 
 namespace faults {
 namespace {
 
+using common::testing::Child;
+using common::testing::finish;
+using common::testing::lastLine;
+using common::testing::Limits;
+using common::testing::Outcome;
 using common::testing::readFile;
+using common::testing::run;
+using common::testing::start;
 using common::testing::TempDir;
 using common::testing::writeFile;
 
@@ -63,8 +70,8 @@ TEST(MeshfillWriteFailure, DestinationOverTheSizeLimit) {
   // 400 nodes of about 27 bytes each; the limit leaves room for the first ones.
   writeInputs(dir, 20);
   writeFile(dir.file("dst"), kEarlierResult);
-  const Outcome outcome =
-      run(MESHFILL_PROGRAM, {"src", "grid", "dst", "1"}, dir.path(), Limits::fileSize(4096));
+  const Outcome outcome = run(MESHFILL_PROGRAM, {"src", "grid", "dst", "1"},
+                              {.directory = dir.path(), .limits = Limits::fileSize(4096)});
   EXPECT_EQ(outcome.status, 8) << outcome.output;
   EXPECT_EQ(lastLine(outcome.output),
             "   Error: destination file can`t write! Program terminated.");
@@ -94,7 +101,7 @@ TEST(MeshfillKilledWhileWriting, DestinationIsTheEarlierOrTheCompleteNew) {
 
   // The undisturbed run: the complete result, and how long the writing takes.
   writeFile(dir.file("dst"), kEarlierResult);
-  Child first = start(MESHFILL_PROGRAM, args, dir.path());
+  Child first = start(MESHFILL_PROGRAM, args, {.directory = dir.path()});
   ASSERT_TRUE(readUpTo(first, "   Saving result...\n"));
   const auto writingBegan = std::chrono::steady_clock::now();
   ASSERT_EQ(finish(first).status, 0);
@@ -113,7 +120,7 @@ TEST(MeshfillKilledWhileWriting, DestinationIsTheEarlierOrTheCompleteNew) {
   for (unsigned long kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(kill));
     writeFile(dir.file("dst"), kEarlierResult);
-    Child child = start(MESHFILL_PROGRAM, args, dir.path());
+    Child child = start(MESHFILL_PROGRAM, args, {.directory = dir.path()});
     ASSERT_TRUE(readUpTo(child, "   Saving result...\n"));
     ::usleep(static_cast<useconds_t>(moment(random)));
     ::kill(child.pid, SIGKILL);

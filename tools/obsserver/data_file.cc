@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/file_io.h"
+#include "remdb/protocol.h"
 
 namespace obsserver {
 namespace {
@@ -81,7 +82,7 @@ std::string loadDataFile(const std::string& path, DataFile& file) {
         if (a < 1 || a > 100000) return error("fields must be 1 to 100000");
         file.fields = static_cast<std::int32_t>(a);
       } else {
-        if (a < 0 || a > 9) return error("scale must be 0 to 9");
+        if (a < 0 || a > remdb::kMostDecimals) return error("scale must be 0 to 9");
         file.scale = static_cast<std::int32_t>(a);
         multiplier = 1;
         for (std::int64_t i = 0; i < a; ++i) multiplier *= 10;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     return common::answerInfoRequest(request, "obsserver", obsserver::helpText(), 2);
   }
   obsserver::Options options;
-  const std::string error = obsserver::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+  const std::string error =
+      obsserver::parseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
   if (!error.empty()) {
     std::cerr << "obsserver: " << error << "\n" << obsserver::kUsage;
     return 2;

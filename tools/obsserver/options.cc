@@ -99,9 +99,9 @@ std::string parseOptions(const std::vector<std::string>& args, Options& options)
       options.cuts.push_back({where, rest == "close" ? CutMode::kClose : CutMode::kStall});
     } else if (name == "--bad-values" || name == "--lendef-past" || name == "--lenpole-past") {
       if (!parseSelector(value, where)) return bad;
-      auto& list = name == "--bad-values"     ? options.badValues
+      auto& list = name == "--bad-values"    ? options.badValues
                    : name == "--lendef-past" ? options.lenDefPast
-                                              : options.lenPolePast;
+                                             : options.lenPolePast;
       list.push_back(where);
     } else if (name == "--extra-block") {
       if (!parseSelector(value, where)) return bad;

@@ -17,7 +17,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii.h"
 #include "common/mod_errors.h"
+#include "remdb/protocol.h"
 #include "tools/obsserver/data_file.h"
 
 namespace obsserver {
@@ -61,15 +63,22 @@ Ready waitFd(int fd, short events, int timeoutMs) {
   }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using common::isDigit;
 
-std::string format(const char* pattern, long long a, long long b = 0) {
+// A number right-aligned in a field of width characters, as "%Nd" writes it.
+std::string field(long long value, int width) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, a, b);
+  std::snprintf(buffer, sizeof buffer, "%*lld", width, value);
   return buffer;
 }
 
-std::string header(long long code, long long length) { return format("%3lld %8lld", code, length); }
+// A return code as it stands alone or begins an answer header ("%3d").
+std::string returnCode(long long value) { return field(value, remdb::kServerCodeWidth); }
+
+// The answer header "%3d %8d".
+std::string header(long long value, long long length) {
+  return returnCode(value) + ' ' + field(length, remdb::kLengthWidth);
+}
 
 // A text made only of blanks around one integer: what a type message is.
 bool bareNumber(std::string_view text, long long* value = nullptr) {
@@ -134,37 +143,38 @@ class RequestParser {
   std::size_t pos_ = 0;
 };
 
-#define PARSE_STEP(step)                              \
-  do {                                                \
-    const Parse parsed = (step);                      \
-    if (parsed != Parse::kDone) return parsed;        \
+#define PARSE_STEP(step)                       \
+  do {                                         \
+    const Parse parsed = (step);               \
+    if (parsed != Parse::kDone) return parsed; \
   } while (false)
 
 Parse parseRequest(int type, std::string_view text, Request& request) {
   RequestParser parser(text);
   long long code = 0;
-  if (type == 1) {  // "%2d %d %s": LenDB + 8, file code, name of LenDB characters
+  if (type == remdb::kOpenDatabase) {  // "%2d %d %s": LenDB + 8, file code, names
     long long size = 0;
     PARSE_STEP(parser.number(size));
-    if (size < 8 || size > 127) return Parse::kBad;
+    if (size < remdb::kOpenSizeBeyondNames || size > remdb::kLongestMessage) return Parse::kBad;
     PARSE_STEP(parser.blank());
     PARSE_STEP(parser.number(code));
     PARSE_STEP(parser.blank());
-    PARSE_STEP(parser.fixed(static_cast<std::size_t>(size - 8), request.database));
+    PARSE_STEP(parser.fixed(static_cast<std::size_t>(size - remdb::kOpenSizeBeyondNames),
+                            request.database));
     return parser.end();
   }
-  // "%s %d %s ...": name of 4 characters, file code, file name of 8 characters
-  PARSE_STEP(parser.fixed(4, request.database));
+  // "%s %d %s ...": database name, file code, file name
+  PARSE_STEP(parser.fixed(remdb::kDatabaseNameWidth, request.database));
   PARSE_STEP(parser.blank());
   PARSE_STEP(parser.number(code));
   PARSE_STEP(parser.blank());
-  PARSE_STEP(parser.fixed(8, request.file));
-  if (type == 4) {  // date, hour
+  PARSE_STEP(parser.fixed(remdb::kFileNameWidth, request.file));
+  if (type == remdb::kFileByDate) {  // date, hour
     PARSE_STEP(parser.blank());
     PARSE_STEP(parser.number(request.date));
     PARSE_STEP(parser.blank());
     PARSE_STEP(parser.number(request.hour));
-  } else if (type == 7) {  // P1..P5: year, month, day, hour, 0
+  } else if (type == remdb::kFileByField) {  // P1..P5: year, month, day, hour, 0
     long long p[5] = {};
     for (long long& value : p) {
       PARSE_STEP(parser.blank());
@@ -177,6 +187,8 @@ Parse parseRequest(int type, std::string_view text, Request& request) {
 }
 
 enum class Outcome { kContinue, kClose, kStop };
+
+constexpr long long kLargestEchoedType = 99;
 
 class Session {
  public:
@@ -212,10 +224,15 @@ class Session {
   Outcome receiveSome(std::string& text, int timeoutMs, bool& timedOut) {
     timedOut = false;
     switch (waitFd(fd_, POLLIN, timeoutMs)) {
-      case Ready::kStop: return Outcome::kStop;
-      case Ready::kError: return Outcome::kClose;
-      case Ready::kTimeout: timedOut = true; return Outcome::kContinue;
-      case Ready::kYes: break;
+      case Ready::kStop:
+        return Outcome::kStop;
+      case Ready::kError:
+        return Outcome::kClose;
+      case Ready::kTimeout:
+        timedOut = true;
+        return Outcome::kContinue;
+      case Ready::kYes:
+        break;
     }
     char buffer[256];
     const ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -269,9 +286,12 @@ class Session {
     std::size_t sent = 0;
     while (sent < text.size()) {
       switch (waitFd(fd_, POLLOUT, -1)) {
-        case Ready::kStop: return Outcome::kStop;
-        case Ready::kYes: break;
-        default: return Outcome::kClose;
+        case Ready::kStop:
+          return Outcome::kStop;
+        case Ready::kYes:
+          break;
+        default:
+          return Outcome::kClose;
       }
       const std::size_t size = pieces ? 1 : text.size() - sent;
       const ssize_t n = ::send(fd_, text.data() + sent, size, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -301,13 +321,15 @@ class Session {
     const bool number = bareNumber(text, &value);
     if (first) {
       if (options_.startAnswer) return send(*options_.startAnswer);
-      return send(format("%3lld", number && value == 1 ? kAccepted : kBadRequest));
+      return send(returnCode(number && value == remdb::kStartWork ? kAccepted : kBadRequest));
     }
-    if (number && value == 0) {  // end of work
-      const Outcome outcome = send(format("%3lld", kAccepted));
+    if (number && value == remdb::kEndWork) {
+      const Outcome outcome = send(returnCode(kAccepted));
       return outcome == Outcome::kContinue ? Outcome::kClose : outcome;
     }
-    if (!number || value < 0 || value > 99) return send("0");
+    // Any type of up to two digits is echoed; one the server does not serve is
+    // refused with its request.
+    if (!number || value < 0 || value > kLargestEchoedType) return send("0");
     const int type = static_cast<int>(value);
     const int occurrence = ++occurrences_[type];
     const std::string echo = std::to_string(type);
@@ -350,19 +372,19 @@ class Session {
     const auto set = [&](std::size_t number, long long value) {
       if (number <= words.size()) words[number - 1] = value;
     };
-    set(17, file.fields);
-    set(18, records);
-    set(36, records);
+    set(remdb::kWordFields, file.fields);
+    set(remdb::kWordRecords, records);
+    set(remdb::kWordFieldRecords, records);
     if (file.scale > 0) {
-      set(28, 5);
-      set(31, file.scale);
+      set(remdb::kWordValueKind, remdb::kScaledIntegers);
+      set(remdb::kWordDecimals, file.scale);
     }
     if (options_.scaleWord) {
-      set(28, 5);
-      set(31, *options_.scaleWord);
+      set(remdb::kWordValueKind, remdb::kScaledIntegers);
+      set(remdb::kWordDecimals, *options_.scaleWord);
     }
     std::string text;
-    for (const long long word : words) text += format("%10lld", word);
+    for (const long long word : words) text += field(word, remdb::kFieldWidth);
     return text;
   }
 
@@ -378,12 +400,14 @@ class Session {
                                                              : term.records;
     const std::string declaration = declarationText(file, declared);
     std::string values;
-    for (const std::int64_t value : term.values) values += format("%10lld", value);
+    for (const std::int64_t value : term.values) values += field(value, remdb::kFieldWidth);
     long long lenDef = static_cast<long long>(declaration.size());
     long long lenPole = static_cast<long long>(values.size());
-    if (lenPolePast) lenPole = 10LL * file.fields * declared;
-    if (lenDefPast) lenDef = 16 + lenDef + lenPole + 10;
-    return format("%8lld", lenDef) + declaration + format("%8lld", lenPole) + values;
+    if (lenPolePast) lenPole = static_cast<long long>(remdb::kFieldWidth) * file.fields * declared;
+    // One field past the end of the block.
+    if (lenDefPast) lenDef = 2 * remdb::kLengthWidth + lenDef + lenPole + remdb::kFieldWidth;
+    return field(lenDef, remdb::kLengthWidth) + declaration + field(lenPole, remdb::kLengthWidth) +
+           values;
   }
 
   Outcome sendBlock(int type, int occurrence, const std::string& block) {
@@ -417,24 +441,24 @@ class Session {
     if (parseRequest(type, text, request) != Parse::kDone) return send(header(kBadRequest, 0));
     const DataFile* file = nullptr;
     switch (type) {
-      case 1: {
+      case remdb::kOpenDatabase: {
         std::filesystem::path directory;
         return send(header(findDatabase(request.database, directory), 0));
       }
-      case 2:
-      case 3: {
+      case remdb::kDeclarationByDate:
+      case remdb::kDeclarationByField: {
         const int code = load(request, file);
         if (code != kAccepted) return send(header(code, 0));
         const std::int64_t* claimed = findFault(options_.claims, type, occurrence);
         return sendBlock(type, occurrence,
                          declarationText(*file, claimed ? *claimed : file->maxRecords()));
       }
-      case 4:
-      case 7: {
+      case remdb::kFileByDate:
+      case remdb::kFileByField: {
         const int code = load(request, file);
         if (code != kAccepted) return send(header(code, 0));
         const Term* term = file->find(static_cast<std::int32_t>(request.date),
-                                     static_cast<std::int32_t>(request.hour));
+                                      static_cast<std::int32_t>(request.hour));
         if (term == nullptr) return send(header(kNoTerm, 0));
         return sendBlock(type, occurrence, fileBlock(*file, *term, type, occurrence));
       }

@@ -2,13 +2,14 @@
 // output, and serves one connection after another until SIGTERM or SIGINT.
 #pragma once
 
+#include "remdb/protocol.h"
 #include "tools/obsserver/options.h"
 
 namespace obsserver {
 
-// Return codes of the server.
+// Return codes of the server: its choices among the refusals the protocol allows.
 enum ServerCode : int {
-  kAccepted = 0,
+  kAccepted = remdb::kAccepted,
   kBadRequest = 1,   // malformed request, or a request type the server does not serve
   kNoDatabase = 2,   // no directory for the database name
   kNoFile = 3,       // no data file for the file name

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/testing/run_program.h"
 #include "common/testing/test_support.h"
 #include "common/version.h"
-#include "tools/faults/child_process.h"
 
 namespace {
 
+using common::testing::Outcome;
+using common::testing::run;
 using common::testing::TempDir;
 
 struct Program {
@@ -45,7 +47,7 @@ TEST(InfoOptions, AnsweredOnStandardOutputAndTheFolderStaysEmpty) {
     for (const std::string option : {"--help", "-h", "--version"}) {
       SCOPED_TRACE(std::string(program.name) + " " + option);
       TempDir dir;
-      const faults::Outcome outcome = faults::run(program.path, {option}, dir.path());
+      const Outcome outcome = run(program.path, {option}, {.directory = dir.path()});
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>());
       const std::string& out = outcome.output;
@@ -74,9 +76,9 @@ TEST(InfoOptions, AnAnswerThatCannotBeWrittenEndsNonZero) {
     for (const char* option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(program.name) + " " + option);
       TempDir dir;
-      const faults::Outcome outcome =
-          faults::run("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program.path, option},
-                      dir.path());
+      const Outcome outcome =
+          run("/bin/sh", {"-c", "exec \"$0\" \"$1\" >/dev/full", program.path, option},
+              {.directory = dir.path()});
       EXPECT_NE(outcome.status, 0);
       EXPECT_NE(outcome.status, -1);
       EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>());
