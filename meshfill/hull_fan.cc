@@ -22,8 +22,8 @@ int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
 }
 
 void HullFan::build(const std::vector<const Node*>& input) {
-  corners.clear();
-  directions.clear();
+  corners_.clear();
+  directions_.clear();
   const std::size_t n = input.size();
   if (n < 3) return;
   double sx = 0.0, sy = 0.0;
@@ -31,44 +31,44 @@ void HullFan::build(const std::vector<const Node*>& input) {
     sx += corner->x;
     sy += corner->y;
   }
-  centreX = sx / static_cast<double>(n);
-  centreY = sy / static_cast<double>(n);
+  centreX_ = sx / static_cast<double>(n);
+  centreY_ = sy / static_cast<double>(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (clearSideOfLine(*input[(i + 2) % n], *input[i], *input[(i + 1) % n]) < 0) return;
   }
-  const Node centre{centreX, centreY, 0.0};
+  const Node centre{centreX_, centreY_, 0.0};
   std::vector<double> angles(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (clearSideOfLine(centre, *input[i], *input[(i + 1) % n]) <= 0) return;
-    angles[i] = std::atan2(input[i]->y - centreY, input[i]->x - centreX);
+    angles[i] = std::atan2(input[i]->y - centreY_, input[i]->x - centreX_);
   }
-  rotation =
+  rotation_ =
       static_cast<std::size_t>(std::min_element(angles.begin(), angles.end()) - angles.begin());
-  directions.resize(n);
-  for (std::size_t k = 0; k < n; ++k) directions[k] = angles[(rotation + k) % n];
+  directions_.resize(n);
+  for (std::size_t k = 0; k < n; ++k) directions_[k] = angles[(rotation_ + k) % n];
   for (std::size_t k = 1; k < n; ++k) {
-    if (!(directions[k] > directions[k - 1])) {
-      directions.clear();
+    if (!(directions_[k] > directions_[k - 1])) {
+      directions_.clear();
       return;
     }
   }
-  corners = input;
+  corners_ = input;
 }
 
 std::size_t HullFan::wedgeOf(double x, double y) const {
-  const std::size_t n = corners.size();
-  const double direction = std::atan2(y - centreY, x - centreX);
+  const std::size_t n = corners_.size();
+  const double direction = std::atan2(y - centreY_, x - centreX_);
   const std::size_t above = static_cast<std::size_t>(
-      std::upper_bound(directions.begin(), directions.end(), direction) - directions.begin());
+      std::upper_bound(directions_.begin(), directions_.end(), direction) - directions_.begin());
   // Before the first direction or from the last on, the point is in the wedge that closes the
   // circle: from the corner of the last direction to that of the first.
   const std::size_t k = above == 0 ? n - 1 : above - 1;
-  return (rotation + k) % n;
+  return (rotation_ + k) % n;
 }
 
 int HullFan::clearSide(const Node& p, std::size_t i) const {
-  const std::size_t n = corners.size();
-  return clearSideOfLine(p, *corners[i % n], *corners[(i + 1) % n]);
+  const std::size_t n = corners_.size();
+  return clearSideOfLine(p, *corners_[i % n], *corners_[(i + 1) % n]);
 }
 
 }  // namespace meshfill

@@ -16,9 +16,9 @@ class HullFan {
   // corners: counter-clockwise, the polygon closing from the last back to the first. The fan is
   // usable only when no corner turns clearly right (the polygon is convex up to rounding) and
   // the corners' directions from their mean increase once round.
-  void build(const std::vector<const Node*>& corners);
-  bool usable() const { return !corners.empty(); }
-  std::size_t size() const { return corners.size(); }
+  void build(const std::vector<const Node*>& corners_);
+  bool usable() const { return !corners_.empty(); }
+  std::size_t size() const { return corners_.size(); }
 
   // The wedge whose directions from the centre hold the point: edge i runs from corner i to
   // corner i + 1 (the corners in the order given, counted from the first one).
@@ -29,10 +29,10 @@ class HullFan {
   int clearSide(const Node& p, std::size_t i) const;
 
  private:
-  std::vector<const Node*> corners;
-  std::vector<double> directions;  // of corners[(rotation + k) % n] from the centre, increasing
-  std::size_t rotation = 0;
-  double centreX = 0.0, centreY = 0.0;
+  std::vector<const Node*> corners_;
+  std::vector<double> directions_;  // of corners[(rotation + k) % n] from the centre, increasing
+  std::size_t rotation_ = 0;
+  double centreX_ = 0.0, centreY_ = 0.0;
 };
 
 // +1 when p is left of the line a->b by more than the rounding of the cross product could make

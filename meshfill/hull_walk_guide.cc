@@ -19,7 +19,7 @@ constexpr double kStraight = 1e-6;
 
 HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
                              NodeId start)
-    : cornerIndex(nodes.size(), kNoCorner), ordered(candidates) {
+    : cornerIndex_(nodes.size(), kNoCorner), ordered_(candidates) {
   // The hull of the candidates and the start by the monotone chain, without points in line,
   // decided exactly as the walk decides.
   std::vector<NodeId> sorted(candidates);
@@ -44,55 +44,56 @@ HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& 
     chain[k++] = sorted[i];
   }
   if (k < 4) return;  // fewer than three corners: no area
-  hull.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(k - 1));
+  hull_.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(k - 1));
   std::vector<const Node*> corners;
-  for (NodeId id : hull) corners.push_back(&nodes[id]);
-  fan.build(corners);
-  if (!fan.usable()) return;
-  for (std::size_t i = 0; i < hull.size(); ++i) cornerIndex[hull[i]] = i;
-  inFront.assign(hull.size(), {});
+  for (NodeId id : hull_) corners.push_back(&nodes[id]);
+  fan_.build(corners);
+  if (!fan_.usable()) return;
+  for (std::size_t i = 0; i < hull_.size(); ++i) cornerIndex_[hull_[i]] = i;
+  inFront_.assign(hull_.size(), {});
   for (std::size_t ordinal = 0; ordinal < candidates.size(); ++ordinal) {
     const Node& e = nodes[candidates[ordinal]];
-    inFront[fan.wedgeOf(e.x, e.y)].push_back(ordinal);
+    inFront_[fan_.wedgeOf(e.x, e.y)].push_back(ordinal);
   }
 }
 
 bool HullWalkGuide::isCorner(NodeId id) const {
-  return usable() && id < cornerIndex.size() && cornerIndex[id] != kNoCorner;
+  return usable() && id < cornerIndex_.size() && cornerIndex_[id] != kNoCorner;
 }
 
 const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id) {
-  const std::size_t n = hull.size();
+  const std::size_t n = hull_.size();
   const Node& f = nodes[id];
   // Edge i runs from hull[i] to hull[i + 1]; the walk, going clockwise, runs along it from
   // hull[i + 1] to hull[i]. From a corner it leaves along the edge that ends at it; from a point
   // near the border, along the edge in front of it.
-  const std::size_t leaving = isCorner(id) ? (cornerIndex[id] + n - 1) % n : fan.wedgeOf(f.x, f.y);
+  const std::size_t leaving =
+      isCorner(id) ? (cornerIndex_[id] + n - 1) % n : fan_.wedgeOf(f.x, f.y);
   // A point can tie with the winner only when it lies within rounding of the line the walk
   // leaves along: in front of that edge, the edge behind, or further edges while the border
   // runs on almost straight, and one more.
-  const Node& b = nodes[hull[leaving]];
+  const Node& b = nodes[hull_[leaving]];
   const double heading = std::atan2(b.y - f.y, b.x - f.x);
   std::vector<std::size_t> edges{(leaving + 1) % n, leaving};
   for (std::size_t k = 1; k < n - 1; ++k) {
     const std::size_t edge = (leaving + n - k) % n;
     edges.push_back(edge);
-    const Node& from = nodes[hull[(edge + 1) % n]];
-    const Node& to = nodes[hull[edge]];
+    const Node& from = nodes[hull_[(edge + 1) % n]];
+    const Node& to = nodes[hull_[edge]];
     double turn = heading - std::atan2(to.y - from.y, to.x - from.x);
     turn -= 2 * kPi * std::floor(turn / (2 * kPi));  // clockwise, in [0, 2 pi)
     if (turn > kStraight && turn < 2 * kPi - kStraight) break;
   }
-  std::vector<std::size_t>& ordinals = ordinalBuffer;
+  std::vector<std::size_t>& ordinals = ordinalBuffer_;
   ordinals.clear();
   for (std::size_t edge : edges) {
-    ordinals.insert(ordinals.end(), inFront[edge].begin(), inFront[edge].end());
+    ordinals.insert(ordinals.end(), inFront_[edge].begin(), inFront_[edge].end());
   }
   std::sort(ordinals.begin(), ordinals.end());
   ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
-  nearBuffer.clear();
-  for (std::size_t ordinal : ordinals) nearBuffer.push_back(ordered[ordinal]);
-  return nearBuffer;
+  nearBuffer_.clear();
+  for (std::size_t ordinal : ordinals) nearBuffer_.push_back(ordered_[ordinal]);
+  return nearBuffer_;
 }
 
 }  // namespace meshfill

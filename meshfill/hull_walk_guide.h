@@ -19,7 +19,7 @@ class HullWalkGuide {
   // corners do not make a clean fan.
   HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates, NodeId start);
 
-  bool usable() const { return fan.usable(); }
+  bool usable() const { return fan_.usable(); }
 
   // The candidates that can win the walk's step from the point id (a corner of the guide's hull
   // or a point near its border), in the order of points: those in front of the hull edge the
@@ -30,13 +30,13 @@ class HullWalkGuide {
  private:
   bool isCorner(NodeId id) const;
 
-  std::vector<NodeId> hull;                       // counter-clockwise
-  common::LargeVector<std::size_t> cornerIndex;   // by id: index in hull, or npos
-  std::vector<std::vector<std::size_t>> inFront;  // by hull edge: ordinals of candidates
-  std::vector<NodeId> ordered;                    // candidates by ordinal (their order in points)
-  std::vector<std::size_t> ordinalBuffer;         // reused by every step
-  std::vector<NodeId> nearBuffer;
-  HullFan fan;
+  std::vector<NodeId> hull_;                       // counter-clockwise
+  common::LargeVector<std::size_t> cornerIndex_;   // by id: index in hull, or npos
+  std::vector<std::vector<std::size_t>> inFront_;  // by hull edge: ordinals of candidates
+  std::vector<NodeId> ordered_;                    // candidates by ordinal (their order in points)
+  std::vector<std::size_t> ordinalBuffer_;         // reused by every step
+  std::vector<NodeId> nearBuffer_;
+  HullFan fan_;
 };
 
 }  // namespace meshfill
