@@ -73,4 +73,8 @@ void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// A count or seed a long fault test may be given from outside (FAULTS_KILLS=1000): the
+// number in the environment variable name, or fallback when it is unset or empty.
+unsigned long fromEnvironment(const char* name, unsigned long fallback);
+
 }  // namespace common::testing

@@ -26,6 +26,7 @@ namespace {
 using common::testing::Child;
 using common::testing::fileExists;
 using common::testing::finish;
+using common::testing::fromEnvironment;
 using common::testing::kAddressSanitizer;
 using common::testing::Outcome;
 using common::testing::readFile;
@@ -33,11 +34,6 @@ using common::testing::run;
 using common::testing::start;
 using common::testing::TempDir;
 using common::testing::writeFile;
-
-unsigned long fromEnvironment(const char* name, unsigned long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
-}
 
 TEST(KilledRun, HistoryIsAlwaysTheOldOrTheCompleteNew) {
   TempDir dir;

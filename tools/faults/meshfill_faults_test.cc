@@ -27,6 +27,7 @@ namespace {
 
 using common::testing::Child;
 using common::testing::finish;
+using common::testing::fromEnvironment;
 using common::testing::lastLine;
 using common::testing::Limits;
 using common::testing::Outcome;
@@ -58,11 +59,6 @@ std::vector<std::string> leftovers(const TempDir& dir) {
     if (name != "src" && name != "grid" && name != "dst") names.push_back(name);
   }
   return names;
-}
-
-unsigned long fromEnvironment(const char* name, unsigned long fallback) {
-  const char* text = std::getenv(name);
-  return text != nullptr && *text != '\0' ? std::strtoul(text, nullptr, 10) : fallback;
 }
 
 TEST(MeshfillWriteFailure, DestinationOverTheSizeLimit) {
