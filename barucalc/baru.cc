@@ -151,10 +151,11 @@ void computeTotals(Profile& pack, std::int32_t layers, double& swe, double& rho,
 
 }  // namespace
 
-int baru(double averageAirT, double maxDayAirT, double p24Sum, std::int32_t layersCount,
-         std::int32_t snowDepth_old, std::int32_t& snowDepth_new,
-         std::span<double> snowDepthData_old, std::span<double> snowDepthData_new, double& swe_end,
-         double& rho_end, std::span<double> sweByLayers_end, std::span<double> rhoByLayers_end) {
+common::ErrorKind baru(double averageAirT, double maxDayAirT, double p24Sum,
+                       std::int32_t layersCount, std::int32_t snowDepth_old,
+                       std::int32_t& snowDepth_new, std::span<double> snowDepthData_old,
+                       std::span<double> snowDepthData_new, double& swe_end, double& rho_end,
+                       std::span<double> sweByLayers_end, std::span<double> rhoByLayers_end) {
   const std::int32_t o = usableCells(snowDepth_old, snowDepthData_old);
   std::int32_t n = usableCells(snowDepth_new, snowDepthData_new);
   const Route route = chooseRoute(o, n, averageAirT, maxDayAirT);
@@ -190,7 +191,7 @@ int baru(double averageAirT, double maxDayAirT, double p24Sum, std::int32_t laye
   snowDepth_new = n;
   computeTotals(step.newPack, usableLayers(layersCount, sweByLayers_end, rhoByLayers_end), swe_end,
                 rho_end, sweByLayers_end, rhoByLayers_end);
-  return 0;
+  return common::kNoError;
 }
 
 }  // namespace barucalc

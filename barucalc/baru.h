@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <span>
 
+#include "common/mod_errors.h"
+
 namespace barucalc {
 
 // averageAirT, maxDayAirT: degrees Celsius; p24Sum: mm; layersCount: number K
@@ -36,10 +38,11 @@ namespace barucalc {
 // negative depth counts as 0 cells, and a depth larger than its span holds is
 // cut to what the span holds (likewise K to the shorter layer array). A
 // negative observed depth thus leaves no snow: final depth 0, all results 0.
-// Returns 0.
-int baru(double averageAirT, double maxDayAirT, double p24Sum, std::int32_t layersCount,
-         std::int32_t snowDepth_old, std::int32_t& snowDepth_new,
-         std::span<double> snowDepthData_old, std::span<double> snowDepthData_new, double& swe_end,
-         double& rho_end, std::span<double> sweByLayers_end, std::span<double> rhoByLayers_end);
+// Returns kNoError: the step has no failure of its own.
+common::ErrorKind baru(double averageAirT, double maxDayAirT, double p24Sum,
+                       std::int32_t layersCount, std::int32_t snowDepth_old,
+                       std::int32_t& snowDepth_new, std::span<double> snowDepthData_old,
+                       std::span<double> snowDepthData_new, double& swe_end, double& rho_end,
+                       std::span<double> sweByLayers_end, std::span<double> rhoByLayers_end);
 
 }  // namespace barucalc

@@ -56,8 +56,9 @@ void appendHistoryEntry(std::string& out, std::int32_t depth, std::span<const do
   }
 }
 
-int readHistoryEntry(common::InputFile& file, const std::string& path, std::int32_t& depth,
-                     std::vector<double>& profile, std::int32_t* storedDepth) {
+common::ErrorKind readHistoryEntry(common::InputFile& file, const std::string& path,
+                                   std::int32_t& depth, std::vector<double>& profile,
+                                   std::int32_t* storedDepth) {
   unsigned char bytes[kHistoryValueBytes];
   if (int status = file.readExactly(bytes, kHistoryDepthBytes)) {
     return common::fail(common::kFileReadError, status, path);
@@ -71,7 +72,7 @@ int readHistoryEntry(common::InputFile& file, const std::string& path, std::int3
     return common::fail(common::kFileReadError, common::kCorrupt, path);
   }
   const std::size_t values = kHistoryValuesPerCell * static_cast<std::size_t>(depth);
-  if (int kind =
+  if (common::ErrorKind kind =
           common::allocateArray(profile, static_cast<long long>(values), "snowDepthData_old")) {
     return kind;
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/mod_errors.h"
 
 namespace barucalc {
 
@@ -50,7 +51,7 @@ void appendHistoryEntry(std::string& out, std::int32_t depth, std::span<const do
 // (a history that is not a regular file has no size to check against).
 // Returns 0; kFileReadError with errorMsg = path and errorCode = kEndOfFile,
 // kCorrupt or the errno; kMemoryError with errorMsg "snowDepthData_old".
-[[nodiscard]] int readHistoryEntry(common::InputFile& file, const std::string& path,
+common::ErrorKind readHistoryEntry(common::InputFile& file, const std::string& path,
                                    std::int32_t& depth, std::vector<double>& profile,
                                    std::int32_t* storedDepth = nullptr);
 

@@ -40,7 +40,8 @@ int readEntries(const std::string& path, int count, std::vector<Entry>& read,
   for (int i = 0; i < count; ++i) {
     Entry e;
     std::int32_t raw = 0;
-    if (int kind = readHistoryEntry(file, path, e.depth, e.profile, &raw)) return kind;
+    if (common::ErrorKind kind = readHistoryEntry(file, path, e.depth, e.profile, &raw))
+      return kind;
     if (stored != nullptr) stored->push_back(raw);
     read.push_back(e);
   }

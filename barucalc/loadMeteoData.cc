@@ -39,12 +39,13 @@ const Named kRealArrays[] = {
 };
 
 // Gives the arrays room for `room` stations; they start empty and are filled record by record.
-int allocateStationArrays(long long room) {
+common::ErrorKind allocateStationArrays(long long room) {
   using common::allocateArray;
-  if (int kind = allocateArray(data_stationNumbers, room, "data_stationNumbers")) return kind;
+  if (common::ErrorKind kind = allocateArray(data_stationNumbers, room, "data_stationNumbers"))
+    return kind;
   data_stationNumbers.clear();
   for (const Named& named : kRealArrays) {
-    if (int kind = allocateArray(*named.array, room, named.name)) return kind;
+    if (common::ErrorKind kind = allocateArray(*named.array, room, named.name)) return kind;
     named.array->clear();
   }
   return common::kNoError;
@@ -58,7 +59,7 @@ struct Record {
 
 // Appends a record. The arrays grow beyond their room only when the file has grown since it
 // was measured.
-int appendRecord(const Record& record) {
+common::ErrorKind appendRecord(const Record& record) {
   try {
     data_stationNumbers.push_back(record.stationNumber);
   } catch (const std::bad_alloc&) {
@@ -79,7 +80,7 @@ int appendRecord(const Record& record) {
 
 }  // namespace
 
-int loadMeteoData() {
+common::ErrorKind loadMeteoData() {
   std::cout << ">>> Loading meteo data...\n";
   data_count = pointsCount;
 
@@ -98,7 +99,7 @@ int loadMeteoData() {
   if (const std::int64_t left = file.bytesLeft(); left >= 0) {
     room = std::min<long long>(room, left / kLeastRecordBytes + 1);
   }
-  if (int kind = allocateStationArrays(room)) return kind;
+  if (common::ErrorKind kind = allocateStationArrays(room)) return kind;
 
   Record record;
   common::ListItem items[1 + std::size(kRealArrays)] = {common::ListItem::of(record.stationNumber)};
@@ -109,7 +110,7 @@ int loadMeteoData() {
     if (int status = reader.readRecord(items)) {
       return common::fail(common::kFileReadError, status, path);
     }
-    if (int kind = appendRecord(record)) return kind;
+    if (common::ErrorKind kind = appendRecord(record)) return kind;
   }
   common::errorCode = 0;
   return common::kNoError;

@@ -7,6 +7,8 @@
 // records are read; anything after them is ignored.
 #pragma once
 
+#include "common/mod_errors.h"
+
 namespace barucalc {
 
 // Prints ">>> Loading meteo data...", sets data_count = pointsCount and fills
@@ -18,6 +20,6 @@ namespace barucalc {
 // (errorMsg = path, errorCode = errno, or kNotRegularFile for a FIFO or a
 // device, which are refused without waiting); kFileReadError when the header
 // or a record is missing or malformed (errorMsg = path, errorCode = the status).
-[[nodiscard]] int loadMeteoData();
+common::ErrorKind loadMeteoData();
 
 }  // namespace barucalc

@@ -18,7 +18,7 @@ namespace {
 // The fewest bytes a record takes: three numbers of one character, two separators, a line end.
 constexpr std::int64_t kLeastRecordBytes = 6;
 
-int corrupted(int status) {
+common::ErrorKind corrupted(int status) {
   common::errorCode = status;
   satelliteDataExist = false;
   std::cout << "WARNING: satellite data file is corrupted!\n";
@@ -37,13 +37,13 @@ void warnNotOpened(const std::string& path, int status) {
 
 // The array gets room for as many points as the file can hold, so a count far beyond the file
 // costs no memory before the warning that follows; it starts empty and is filled point by point.
-int allocatePoints(common::InputFile& file) {
+common::ErrorKind allocatePoints(common::InputFile& file) {
   long long room = satelliteDataCount > 0 ? satelliteDataCount : 0;
   if (const std::int64_t left = file.bytesLeft(); left >= 0) {
     room = std::min<long long>(room, left / kLeastRecordBytes + 1);
   }
-  if (int kind = common::allocateArray(data_satelliteData, kValuesPerSatellitePoint * room,
-                                       "data_satelliteData")) {
+  if (common::ErrorKind kind = common::allocateArray(
+          data_satelliteData, kValuesPerSatellitePoint * room, "data_satelliteData")) {
     return kind;
   }
   data_satelliteData.clear();
@@ -52,7 +52,7 @@ int allocatePoints(common::InputFile& file) {
 
 }  // namespace
 
-int loadSatelliteData() {
+common::ErrorKind loadSatelliteData() {
   std::cout << ">>> Loading satellite data...\n";
   satelliteDataExist = false;
 
@@ -72,7 +72,7 @@ int loadSatelliteData() {
   if (file.atEnd()) return common::kNoError;
 
   satelliteDataExist = true;
-  if (int kind = allocatePoints(file)) return kind;
+  if (common::ErrorKind kind = allocatePoints(file)) return kind;
   common::ListReader reader(file);
   if (int status = reader.skipLine()) return corrupted(status);
   double point[kValuesPerSatellitePoint] = {};

@@ -3,6 +3,8 @@
 // latitude, snow value; 0.0 means no snow).
 #pragma once
 
+#include "common/mod_errors.h"
+
 namespace barucalc {
 
 // Prints ">>> Loading satellite data..." and fills data_satelliteData
@@ -18,6 +20,6 @@ namespace barucalc {
 // when the array cannot be allocated; kFileOpenError (errorMsg = path,
 // errorCode = kNotRegularFile or EISDIR) when the path leads to a FIFO, a
 // device or a directory, which are refused without waiting.
-[[nodiscard]] int loadSatelliteData();
+common::ErrorKind loadSatelliteData();
 
 }  // namespace barucalc

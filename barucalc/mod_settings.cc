@@ -52,7 +52,7 @@ std::string settingPath(const std::string& padded) {
   return std::string(common::trimTrailingBlanks(padded));
 }
 
-int checkRunSettings() {
+common::ErrorKind checkRunSettings() {
   // The error line names the key; standard error adds the value and why it cannot serve.
   const auto unusable = [](const std::string& what, const std::string& why) {
     const std::string path = kSettingsPath;
@@ -86,7 +86,7 @@ int checkRunSettings() {
   return common::kNoError;
 }
 
-int loadSettings() {
+common::ErrorKind loadSettings() {
   using common::NamelistItem;
   std::cout << ">>> Loading settings...\n";
   resetSettings();
@@ -103,7 +103,7 @@ int loadSettings() {
       NamelistItem::textItem("FILENAME_BARURESULT", &filename_baruResult, kPathWidth),
       NamelistItem::textItem("FILENAME_SATELLITEDATA", &filename_satelliteData, kPathWidth),
   };
-  const int kind = common::loadNamelistFile(kSettingsPath, kSettingsGroup, items);
+  const common::ErrorKind kind = common::loadNamelistFile(kSettingsPath, kSettingsGroup, items);
   if (kind != common::kNoError) return kind;
   echoSettings();
   std::cout << '\n';

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "barucalc/mod_commondata.h"
+#include "common/mod_errors.h"
 
 namespace barucalc {
 
@@ -34,7 +35,7 @@ extern std::string filename_satelliteData;
 // Returns 0; kFileOpenError or kFileReadError with errorMsg = "./barucalc.nl"
 // and errorCode = the status. A missing file is created empty and fails as a
 // read error.
-[[nodiscard]] int loadSettings();
+common::ErrorKind loadSettings();
 
 // Output layers a run takes at most. A layer holds at least one cell, so layers beyond the
 // deepest pack (kDeepestPack) are always empty; each still costs two numbers in every station's
@@ -46,7 +47,7 @@ inline constexpr std::int32_t kMostLayers = kDeepestPack;
 // SWERHOLAYERSCOUNT below 0 or above kMostLayers. Call after loadSettings().
 // Returns 0, or kFileReadError with errorMsg "./barucalc.nl: " and what is wrong with which key,
 // errorCode = kBadValue, and errorDetail adding the value and why it cannot serve.
-[[nodiscard]] int checkRunSettings();
+common::ErrorKind checkRunSettings();
 
 // A path setting without its padding.
 std::string settingPath(const std::string& padded);

@@ -5,7 +5,7 @@
 namespace barucalc {
 namespace {
 
-constexpr int kFieldWidth = 10;
+constexpr int kFieldWidth = common::kTableFieldWidth;
 constexpr int kLabelWidth = 8;  // a layer label, followed by its two-digit number
 constexpr int kLayersPerLine = 10;
 

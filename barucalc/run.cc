@@ -19,6 +19,10 @@
 #include "common/mod_errors.h"
 
 namespace barucalc {
+
+// The history stores each cell of the model's profile as the model holds it.
+static_assert(kHistoryValuesPerCell == static_cast<std::size_t>(kValuesPerCell));
+
 namespace {
 
 using common::fail;
@@ -34,7 +38,7 @@ struct Files {
 
 // Kinds 2 and 3 name failed opens and reads; a failed write, sync, close or
 // rename is reported with the generic kind and the file's path.
-int writeFailed(int status, const std::string& path) {
+common::ErrorKind writeFailed(int status, const std::string& path) {
   return fail(common::kOtherError, status, path);
 }
 
@@ -42,7 +46,7 @@ int writeFailed(int status, const std::string& path) {
 // permission, an I/O error, something that is not a file) must stop the run:
 // rebuilding every station from nothing would silently throw the season's
 // snow away. So must a missing file behind a link.
-int openOldHistory(common::InputFile& file, const TermPaths& paths) {
+common::ErrorKind openOldHistory(common::InputFile& file, const TermPaths& paths) {
   historyExist = false;
   const int status = file.openRegular(paths.historyFile);
   common::errorCode = status;
@@ -54,14 +58,15 @@ int openOldHistory(common::InputFile& file, const TermPaths& paths) {
 
 // The term-file checks explain a refusal on standard error themselves (which
 // two paths are one file, whose ".tmp" is in the way): the run adds no line.
-int explained(int kind) {
+common::ErrorKind explained(common::ErrorKind kind) {
   common::errorExplained = true;
   return kind;
 }
 
-int allocateLayers() {
+common::ErrorKind allocateLayers() {
   if (sweRhoLayersCount < 1) return common::kNoError;
-  if (int kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers")) return kind;
+  if (common::ErrorKind kind = common::allocateArray(rhoByLayers, sweRhoLayersCount, "rhoByLayers"))
+    return kind;
   return common::allocateArray(sweByLayers, sweRhoLayersCount, "sweByLayers");
 }
 
@@ -78,13 +83,13 @@ std::string unsoundCell(const std::string& what, const char* item, std::int32_t 
   return what + ": " + item + " " + std::to_string(station) + ", cell " + std::to_string(cell);
 }
 
-int processStation(std::int32_t station, Files& files, const TermPaths& paths,
-                   StationBytes& bytes) {
+common::ErrorKind processStation(std::int32_t station, Files& files, const TermPaths& paths,
+                                 StationBytes& bytes) {
   const std::size_t s = static_cast<std::size_t>(station - 1);
   snowDepth = roundedSnowDepth(data_snowDepth[s]);
   if (historyExist) {
-    if (int kind = readHistoryEntry(files.oldHistory, paths.history, snowDepthHistory,
-                                    snowDepthDataHistory)) {
+    if (common::ErrorKind kind = readHistoryEntry(files.oldHistory, paths.history, snowDepthHistory,
+                                                  snowDepthDataHistory)) {
       return kind;
     }
     // A value no run writes (a flipped bit, a foreign file) would be carried into every later
@@ -95,10 +100,12 @@ int processStation(std::int32_t station, Files& files, const TermPaths& paths,
     }
   } else {
     snowDepthHistory = 0;
-    if (int kind = common::allocateArray(snowDepthDataHistory, 0, "snowDepthData_old")) return kind;
+    if (common::ErrorKind kind =
+            common::allocateArray(snowDepthDataHistory, 0, "snowDepthData_old"))
+      return kind;
   }
 
-  if (int kind = sweRhoCalculation(station)) return kind;
+  if (common::ErrorKind kind = sweRhoCalculation(station)) return kind;
   // The history entry is written from snowDepth and snowDepthData together;
   // a profile that does not match its depth would corrupt every later term.
   const std::size_t cells = static_cast<std::size_t>(std::max(snowDepth, 0));
@@ -130,7 +137,7 @@ int processStation(std::int32_t station, Files& files, const TermPaths& paths,
 // rename itself is made durable; until the rename the old history is intact.
 // The lock on the new history is kept to the end, so another run never finds
 // it unlocked while this one still works on it.
-int finish(Files& files, const TermPaths& paths) {
+common::ErrorKind finish(Files& files, const TermPaths& paths) {
   files.oldHistory.close();
   if (int status = files.newHistory.sync()) return writeFailed(status, paths.newHistory);
   if (int status = files.newHistory.close()) return writeFailed(status, paths.newHistory);
@@ -145,28 +152,28 @@ int finish(Files& files, const TermPaths& paths) {
   return common::kNoError;
 }
 
-int runTerm() {
-  if (int kind = loadSettings()) return kind;
-  if (int kind = checkRunSettings()) return kind;
-  if (int kind = loadMeteoData()) return kind;
-  if (int kind = loadSatelliteData()) return kind;
+common::ErrorKind runTerm() {
+  if (common::ErrorKind kind = loadSettings()) return kind;
+  if (common::ErrorKind kind = checkRunSettings()) return kind;
+  if (common::ErrorKind kind = loadMeteoData()) return kind;
+  if (common::ErrorKind kind = loadSatelliteData()) return kind;
 
   TermPaths paths;
-  if (int kind = resolveTermPaths(paths)) return kind;
-  if (int kind = checkOutputsAreNotInputs(paths)) return explained(kind);
+  if (common::ErrorKind kind = resolveTermPaths(paths)) return kind;
+  if (common::ErrorKind kind = checkOutputsAreNotInputs(paths)) return explained(kind);
   Files files;
   // The new history is taken before the old one is opened: a run that read the
   // history while another replaced it would replace the newer history with one
   // computed from the older, and a term would be lost without a word.
-  if (int kind = createNewHistory(paths, files.newHistory, files.newHistoryLock)) {
+  if (common::ErrorKind kind = createNewHistory(paths, files.newHistory, files.newHistoryLock)) {
     return common::errorCode == EEXIST ? explained(kind) : kind;
   }
-  if (int kind = openOldHistory(files.oldHistory, paths)) return kind;
+  if (common::ErrorKind kind = openOldHistory(files.oldHistory, paths)) return kind;
   std::cout << (historyExist ? "History exists!" : "History is empty!") << "\n\n";
   if (afterHistoryOpenedForTest()) afterHistoryOpenedForTest()();
 
-  if (int kind = allocateLayers()) return kind;
-  if (int kind = openResult(paths, files.newHistory, files.result)) {
+  if (common::ErrorKind kind = allocateLayers()) return kind;
+  if (common::ErrorKind kind = openResult(paths, files.newHistory, files.result)) {
     return common::errorCode == common::kSameFile ? explained(kind) : kind;
   }
   if (int status = files.result.write(resultHeader(sweRhoLayersCount))) {
@@ -175,7 +182,8 @@ int runTerm() {
   std::cout << ">>> Swe, rho calculation...\n";
   StationBytes bytes;
   for (std::int64_t station = 1; station <= data_count; ++station) {
-    if (int kind = processStation(static_cast<std::int32_t>(station), files, paths, bytes)) {
+    if (common::ErrorKind kind =
+            processStation(static_cast<std::int32_t>(station), files, paths, bytes)) {
       return kind;
     }
   }
@@ -196,11 +204,11 @@ std::int32_t roundedSnowDepth(double depth) {
   return static_cast<std::int32_t>(shifted);
 }
 
-int run() {
+common::ErrorKind run() {
   resetCommonData();
   common::clearError();
   std::cout << "\n>>> barucalc is started! v.0.115\n\n";
-  const int kind = runTerm();
+  const common::ErrorKind kind = runTerm();
   if (kind != common::kNoError) {
     common::printErrorInfo(kind);
     common::printErrorDetail("barucalc", kind);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/mod_errors.h"
+
 namespace barucalc {
 
 // An observed depth in whole centimetres: rounded half away from zero. A
@@ -29,7 +31,7 @@ std::int32_t roundedSnowDepth(double depth);
 // A failed write, sync, close or rename of the new history or the result
 // file is kind 7 ("Error. Msg: " and the path), as is a new profile holding a
 // value the next run would refuse.
-[[nodiscard]] int run();
+common::ErrorKind run();
 
 // Tests only: called once the new history is created and the old one opened,
 // before any station is read (a test stops the process there to hold a run

@@ -37,21 +37,21 @@ void spreadOverLayers() {
   }
 }
 
-int allocateProfile() {
+common::ErrorKind allocateProfile() {
   return common::allocateArray(snowDepthData, static_cast<long long>(kValuesPerCell) * snowDepth,
                                "snowDepthData");
 }
 
 // Keeps the previous depth and profile as they were.
-int carryPreviousProfile() {
+common::ErrorKind carryPreviousProfile() {
   snowDepth = snowDepthHistory;
-  if (int kind = allocateProfile()) return kind;
+  if (common::ErrorKind kind = allocateProfile()) return kind;
   std::copy(snowDepthDataHistory.begin(), snowDepthDataHistory.end(), snowDepthData.begin());
   return common::kNoError;
 }
 
-int runKernel(std::size_t s) {
-  if (int kind = allocateProfile()) return kind;
+common::ErrorKind runKernel(std::size_t s) {
+  if (common::ErrorKind kind = allocateProfile()) return kind;
   return baru(data_averageAirT[s], data_maxDayAirT[s], data_p24Sum[s], sweRhoLayersCount,
               snowDepthHistory, snowDepth, snowDepthDataHistory, snowDepthData, swe, rho,
               sweByLayers, rhoByLayers);
@@ -59,7 +59,7 @@ int runKernel(std::size_t s) {
 
 // The station reports no snow although it had some: keep the previous pack
 // unless the satellite field confirms it has gone.
-int noSnowReported(std::int32_t station) {
+common::ErrorKind noSnowReported(std::int32_t station) {
   if (snowDepthHistory < kSmallestCarriedDepth) {
     snowDepth = 0;
     setSweRhoToZero();
@@ -70,7 +70,7 @@ int noSnowReported(std::int32_t station) {
     setSweRhoToZero();
     return common::kNoError;
   }
-  if (int kind = carryPreviousProfile()) return kind;
+  if (common::ErrorKind kind = carryPreviousProfile()) return kind;
   double sum = 0.0;
   for (std::int32_t cell = 0; cell < snowDepthHistory; ++cell) {
     sum += snowDepthDataHistory[static_cast<std::size_t>(kValuesPerCell * cell)];
@@ -83,7 +83,7 @@ int noSnowReported(std::int32_t station) {
 
 }  // namespace
 
-int sweRhoCalculation(std::int32_t station) {
+common::ErrorKind sweRhoCalculation(std::int32_t station) {
   const std::size_t s = static_cast<std::size_t>(station - 1);
   common::debug_route = -2;
   if (!isMissing(data_srcSwe[s]) && !isMissing(data_srcRho[s])) {
@@ -105,7 +105,7 @@ int sweRhoCalculation(std::int32_t station) {
   if (isMissing(data_surfaceHeight[s]) || isMissing(data_maxDayAirT[s]) ||
       isMissing(data_averageAirT[s]) || isMissing(data_p24Sum[s]) || snowDepth < 0 ||
       snowDepth > kDeepestPack) {
-    if (int kind = carryPreviousProfile()) return kind;
+    if (common::ErrorKind kind = carryPreviousProfile()) return kind;
     setSweRhoToZero();
     return common::kNoError;
   }
@@ -117,14 +117,14 @@ int sweRhoCalculation(std::int32_t station) {
       setSweRhoToZero();
     } else if (snowDepth == 0) {
       setSweRhoToZero();
-    } else if (int kind = runKernel(s)) {
+    } else if (common::ErrorKind kind = runKernel(s)) {
       return kind;
     }
   } else if (snowDepth != 0) {
     // A rise the kernel would not take as snowfall is not believed here either.
     if (snowDepth - snowDepthHistory > kMaxSnowfallRise) snowDepth = snowDepthHistory;
-    if (int kind = runKernel(s)) return kind;
-  } else if (int kind = noSnowReported(station)) {
+    if (common::ErrorKind kind = runKernel(s)) return kind;
+  } else if (common::ErrorKind kind = noSnowReported(station)) {
     return kind;
   }
 

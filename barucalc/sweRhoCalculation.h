@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "common/mod_errors.h"
+
 namespace barucalc {
 
 // Station index from 1. Reads the station's data_* values, snowDepth (the
@@ -19,6 +21,6 @@ namespace barucalc {
 // Results below 1 mm of water are reported as zeros; the profile stays.
 // Returns 0; kMemoryError (errorMsg "snowDepthData"); or the kernel's
 // non-zero result unchanged.
-[[nodiscard]] int sweRhoCalculation(std::int32_t station);
+common::ErrorKind sweRhoCalculation(std::int32_t station);
 
 }  // namespace barucalc

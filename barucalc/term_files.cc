@@ -21,7 +21,7 @@ struct NamedPath {
   const char* what;
 };
 
-int refuseSameFile(const NamedPath& written, const NamedPath& read) {
+common::ErrorKind refuseSameFile(const NamedPath& written, const NamedPath& read) {
   std::cerr << "barucalc: the " << written.what << " " << written.path
             << " is the same file as the " << read.what << " " << read.path
             << "; nothing was written\n";
@@ -61,7 +61,7 @@ void explainExistingNewHistory(const TermPaths& paths) {
 
 }  // namespace
 
-int resolveTermPaths(TermPaths& paths) {
+common::ErrorKind resolveTermPaths(TermPaths& paths) {
   paths.history = settingPath(filename_history);
   paths.result = settingPath(filename_baruResult);
   paths.meteoInput = settingPath(filename_baruIn);
@@ -86,7 +86,7 @@ int resolveTermPaths(TermPaths& paths) {
   return common::kNoError;
 }
 
-int checkOutputsAreNotInputs(const TermPaths& paths) {
+common::ErrorKind checkOutputsAreNotInputs(const TermPaths& paths) {
   const std::string settings = kSettingsPath;
   const NamedPath settingsFile{settings, "settings file"};
   const NamedPath meteoInput{paths.meteoInput, "model input"};
@@ -112,7 +112,8 @@ int checkOutputsAreNotInputs(const TermPaths& paths) {
   return common::kNoError;
 }
 
-int createNewHistory(const TermPaths& paths, common::OutputFile& file, common::FileLock& lock) {
+common::ErrorKind createNewHistory(const TermPaths& paths, common::OutputFile& file,
+                                   common::FileLock& lock) {
   const int status = file.open(paths.newHistory, common::WriteMode::kExclusive);
   if (status != 0) {
     if (status == EEXIST) explainExistingNewHistory(paths);
@@ -124,8 +125,8 @@ int createNewHistory(const TermPaths& paths, common::OutputFile& file, common::F
   return common::kNoError;
 }
 
-int openResult(const TermPaths& paths, const common::OutputFile& newHistory,
-               common::OutputFile& result) {
+common::ErrorKind openResult(const TermPaths& paths, const common::OutputFile& newHistory,
+                             common::OutputFile& result) {
   if (int status = result.open(paths.result, common::WriteMode::kKeep)) {
     return fail(common::kFileOpenError, status, paths.result);
   }

@@ -8,6 +8,7 @@
 
 #include "common/file_io.h"
 #include "common/file_lock.h"
+#include "common/mod_errors.h"
 
 namespace barucalc {
 
@@ -28,14 +29,14 @@ struct TermPaths {
 // (the errno; a history on a volume that is not mounted must not pass for a first run, which
 // would start the season from nothing), or for a history that is not a regular file (EISDIR,
 // kNotRegularFile).
-[[nodiscard]] int resolveTermPaths(TermPaths& paths);
+common::ErrorKind resolveTermPaths(TermPaths& paths);
 
 // Refuses a file the run writes (the new history, the history, the result) that is a file it
 // reads (the settings, the model input, the satellite file, the history) or the new history:
 // by name, and by device and inode, before anything is opened for writing.
 // Returns 0, or kFileOpenError with errorMsg = the path to be written and errorCode = kSameFile;
 // a line on standard error names both files.
-[[nodiscard]] int checkOutputsAreNotInputs(const TermPaths& paths);
+common::ErrorKind checkOutputsAreNotInputs(const TermPaths& paths);
 
 // Creates the new history, which must not exist yet, and locks it until the lock is released
 // (after the rename) or the process ends. While it exists no other run can create it, and so
@@ -43,7 +44,7 @@ struct TermPaths {
 // Returns 0, or kFileOpenError with errorMsg = the new history's path and errorCode = the errno.
 // When the new history exists already, a line on standard error tells whether a running
 // barucalc holds it or a stopped run left it behind: the remedies differ.
-[[nodiscard]] int createNewHistory(const TermPaths& paths, common::OutputFile& file,
+common::ErrorKind createNewHistory(const TermPaths& paths, common::OutputFile& file,
                                    common::FileLock& lock);
 
 // Opens the result file, creating it or emptying it. The file the path leads to is compared with
@@ -51,7 +52,7 @@ struct TermPaths {
 // where the names did not show.
 // Returns 0, or kFileOpenError with errorMsg = the result path and errorCode = the errno or
 // kSameFile (with a line on standard error).
-[[nodiscard]] int openResult(const TermPaths& paths, const common::OutputFile& newHistory,
+common::ErrorKind openResult(const TermPaths& paths, const common::OutputFile& newHistory,
                              common::OutputFile& result);
 
 }  // namespace barucalc

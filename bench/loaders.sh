@@ -48,7 +48,8 @@ ninja -C "$out/build" barucalc db2baru obsserver >/dev/null
   g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG "$here/cputime.cc" -o "$out/cputime"
 [ "$out/receive_floor" -nt "$here/receive_floor.cc" ] && [ "$out/receive_floor" -nt "$out/build/remdb/libremdb_lib.a" ] ||
   g++ -O2 -std=c++20 -Wall -Wextra -DNDEBUG -I"$root" "$here/receive_floor.cc" \
-    "$out/build/remdb/libremdb_lib.a" "$out/build/common/libcommon_lib.a" -o "$out/receive_floor"
+    "$out/build/remdb/libremdb_lib.a" "$out/build/common/libcommon_lib.a" \
+    "$out/build/common/liblarge_block.a" -o "$out/receive_floor"
 barucalc=$out/build/barucalc/barucalc
 db2baru=$out/build/db2baru/db2baru
 obsserver=$out/build/tools/obsserver/obsserver

@@ -29,8 +29,8 @@ inline constexpr std::size_t kPopulateFromBytes = std::size_t{64} << 10;
 // Sizes array to max(count, 0) elements of value. Returns 0, or kMemoryError
 // with errorMsg = name and errorCode = ENOMEM.
 template <typename T, typename Allocator>
-[[nodiscard]] int allocateArray(std::vector<T, Allocator>& array, long long count,
-                                std::string_view name, const T& value = T()) {
+ErrorKind allocateArray(std::vector<T, Allocator>& array, long long count, std::string_view name,
+                        const T& value = T()) {
   const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
   if (!failingAllocationForTest().empty() && failingAllocationForTest() == name) {
     return fail(kMemoryError, ENOMEM, name);
@@ -38,8 +38,8 @@ template <typename T, typename Allocator>
   try {
     array.clear();
     array.reserve(size);
-    // The pages of a fresh array are mapped in one request instead of a fault each: on a
-    // virtual machine a fault costs about twice what the request costs per page.
+    // The pages of a fresh array are mapped in one request instead of a fault each
+    // (bench/notes/memory.md).
     if (size * sizeof(T) >= kPopulateFromBytes) {
       populateAhead(std::as_writable_bytes(std::span<T>(array.data(), size)));
     }

@@ -8,6 +8,10 @@
 
 namespace common {
 
+// The width of every field of the system's two tables, the model input and the result table,
+// whose columns line up alike.
+inline constexpr int kTableFieldWidth = 10;
+
 // Fixed-point, right-aligned in width characters with decimals decimals
 // (Fw.d). Not-a-number is written "NaN", infinities "Infinity"/"-Infinity"
 // (or "Inf" when the field is too narrow), right-aligned: the spellings the

@@ -10,11 +10,11 @@
 
 namespace common {
 
-LargeBlock allocateLargeBlock(std::size_t bytes) {
+LargeBlock allocateLargeBlock(std::size_t bytes) noexcept {
   const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-  if (rounded < bytes) throw std::bad_alloc();
+  if (rounded < bytes) return nullptr;
   void* block = std::aligned_alloc(kHugePageBytes, rounded);
-  if (block == nullptr) throw std::bad_alloc();
+  if (block == nullptr) return nullptr;
   // Only advice: where huge pages are off or unknown the block is used as it is.
   (void)madvise(block, rounded, MADV_HUGEPAGE);
   return LargeBlock(block);

@@ -1,7 +1,10 @@
-// Memory for large arrays and buffers: in blocks the system may back with huge pages. A million
-// triangles visited in random order then do not miss the address translation cache at nearly
-// every visit, and megabytes written once through take a page fault or two instead of one per
-// 4 KiB, which on a virtual machine costs about as much as writing the page itself many times.
+// Memory for the large arrays and buffers of the fast paths: blocks aligned to huge pages and
+// advised to be backed by them, and advice to map pages ahead of their first write. Why this
+// pays on the machines the programs run on: bench/notes/memory.md.
+//
+// One error convention: a function that cannot get memory returns null, and never throws. The
+// only exception is LargeArrayAllocator, which throws std::bad_alloc because the standard
+// containers it serves expect an allocator to.
 #pragma once
 
 #include <cstddef>
@@ -29,8 +32,8 @@ struct FreeMemory {
 using LargeBlock = std::unique_ptr<void, FreeMemory>;
 
 // An uninitialised block of at least bytes, aligned to a huge page and advised to be backed by
-// huge pages where the system allows it. Throws std::bad_alloc when there is no memory.
-LargeBlock allocateLargeBlock(std::size_t bytes);
+// huge pages where the system allows it. Null when there is no memory.
+LargeBlock allocateLargeBlock(std::size_t bytes) noexcept;
 
 struct ReleaseBuffer {
   void operator()(char* buffer) const;
@@ -68,7 +71,9 @@ struct LargeArrayAllocator {
   T* allocate(std::size_t n) {
     if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
     if (n * sizeof(T) < kFromBytes) return std::allocator<T>().allocate(n);
-    return static_cast<T*>(allocateLargeBlock(n * sizeof(T)).release());
+    T* array = static_cast<T*>(allocateLargeBlock(n * sizeof(T)).release());
+    if (array == nullptr) throw std::bad_alloc();
+    return array;
   }
   void deallocate(T* array, std::size_t n) {
     if (n * sizeof(T) < kFromBytes) return std::allocator<T>().deallocate(array, n);

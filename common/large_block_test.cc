@@ -30,10 +30,13 @@ TEST(LargeArrayAllocatorTest, ArraysFromAGivenSizeGetLargeBlocks) {
   EXPECT_EQ(values.back(), 1.5);
 }
 
-TEST(LargeArrayAllocatorTest, ImpossibleSizesThrow) {
+// Blocks give null for sizes no memory holds; the allocator turns that into the exceptions the
+// standard containers expect.
+TEST(LargeArrayAllocatorTest, ImpossibleSizesGiveNullOrThrow) {
+  EXPECT_EQ(allocateLargeBlock(SIZE_MAX - 10), nullptr);
   LargeArrayAllocator<std::uint64_t> allocator;
   EXPECT_THROW((void)allocator.allocate(SIZE_MAX / 4), std::bad_array_new_length);
-  EXPECT_THROW((void)allocateLargeBlock(SIZE_MAX - 10), std::bad_alloc);
+  EXPECT_THROW((void)allocator.allocate((SIZE_MAX - 10) / sizeof(std::uint64_t)), std::bad_alloc);
 }
 
 // Buffers on either side of the large size are usable to their last byte; the large ones sit

@@ -16,7 +16,7 @@ std::string_view trimTrailingBlanks(std::string_view text) {
   return text;
 }
 
-int fail(int kind, std::int32_t code, std::string_view msg) {
+ErrorKind fail(ErrorKind kind, std::int32_t code, std::string_view msg) {
   errorCode = code;
   errorMsg = std::string(trimTrailingBlanks(msg.substr(0, kErrorMsgWidth)));
   errorDetail.clear();
@@ -24,7 +24,8 @@ int fail(int kind, std::int32_t code, std::string_view msg) {
   return kind;
 }
 
-int failWithDetail(int kind, std::int32_t code, std::string_view msg, std::string detail) {
+ErrorKind failWithDetail(ErrorKind kind, std::int32_t code, std::string_view msg,
+                         std::string detail) {
   (void)fail(kind, code, msg);
   errorDetail = std::move(detail);
   return kind;

@@ -19,7 +19,9 @@
 
 namespace common {
 
-enum ErrorKind : int {
+// [[nodiscard]] on the type: a function that returns a kind cannot have its failure dropped
+// without the compiler saying so.
+enum [[nodiscard]] ErrorKind : int {
   kNoError = 0,
   kMemoryError = 1,
   kFileOpenError = 2,
@@ -68,11 +70,11 @@ extern bool errorExplained;
 // Sets errorCode and errorMsg (cut to kErrorMsgWidth, trailing blanks removed),
 // clears errorDetail and errorExplained, and returns kind, so a failure is one
 // line: `return fail(kFileReadError, st, path);`
-[[nodiscard]] int fail(int kind, std::int32_t code, std::string_view msg);
+ErrorKind fail(ErrorKind kind, std::int32_t code, std::string_view msg);
 
 // fail() with the fuller account for standard error.
-[[nodiscard]] int failWithDetail(int kind, std::int32_t code, std::string_view msg,
-                                 std::string detail);
+ErrorKind failWithDetail(ErrorKind kind, std::int32_t code, std::string_view msg,
+                         std::string detail);
 
 // Clears the error state, so a run starts from nothing.
 void clearError();

@@ -45,7 +45,7 @@ TEST(ErrorInfo, MessageIsCutToItsWidthAndTrimmed) {
 TEST(ErrorDetail, NamesTheCauseTheLineGivesOnlyAsANumber) {
   const struct {
     const char* name;
-    int kind;
+    ErrorKind kind;
     std::int32_t code;
     const char* detail;  // set by the failing routine, or nullptr
     const char* line;

@@ -218,8 +218,8 @@ int readNamelist(std::string_view text, std::string_view group, std::span<const 
   }
 }
 
-int loadNamelistFile(const std::string& path, std::string_view group,
-                     std::span<const NamelistItem> items) {
+ErrorKind loadNamelistFile(const std::string& path, std::string_view group,
+                           std::span<const NamelistItem> items) {
   std::string text;
   bool openFailed = false;
   const int status = readWholeFile(path, /*createIfMissing=*/true, text, openFailed);

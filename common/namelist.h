@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/mod_errors.h"
+
 namespace common {
 
 struct NamelistItem {
@@ -58,7 +60,7 @@ struct NamelistError {
 // group is read from it. Returns 0, kFileOpenError or kFileReadError with
 // errorCode and errorMsg (= path) set; a read that fails in the text also sets
 // errorDetail to "path line N: reason".
-[[nodiscard]] int loadNamelistFile(const std::string& path, std::string_view group,
-                                   std::span<const NamelistItem> items);
+ErrorKind loadNamelistFile(const std::string& path, std::string_view group,
+                           std::span<const NamelistItem> items);
 
 }  // namespace common

@@ -27,7 +27,7 @@ std::int32_t openHostAndDatabase() {
 
 }  // namespace
 
-int openConnection() {
+common::ErrorKind openConnection() {
   const std::int32_t seconds = dBTimeLimit > 0 ? dBTimeLimit : kDefaultTimeLimit;
   remdb::remotdb.budgetEnd = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   if (dBPort != 0) remdb::remotdb.port = dBPort;

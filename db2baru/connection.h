@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "common/mod_errors.h"
+
 namespace db2baru {
 
 // Starts the time budget of the work with the server (dBTimeLimit), opens
 // the host and the database and writes their progress lines. Returns 0, or
 // kHostOpenError with errorMsg = dBHost, kDbOpenError with errorMsg = dBName,
 // and errorCode = the client's status.
-[[nodiscard]] int openConnection();
+common::ErrorKind openConnection();
 
 // Before a term: when the connection is broken or out of step, drops it and
 // opens host and database once more, with a warning line. A failed reopening

@@ -37,7 +37,7 @@ struct FileShape {
 // characters), the field requests every other.
 bool calendarForm() { return dBName == "SHOT"; }
 
-int readDeclaration(std::string_view file, FileShape& shape) {
+common::ErrorKind readDeclaration(std::string_view file, FileShape& shape) {
   // Words the server does not send must read as 0, not as the previous
   // file's declaration.
   std::array<std::int32_t, remdb::kDeclarationWords> DBINFO{};
@@ -69,7 +69,7 @@ int readDeclaration(std::string_view file, FileShape& shape) {
 // (its declarations only bound them). Returns the client's status; kind is
 // set when obsData cannot be allocated.
 std::int32_t readTerm(const Term& term, const TermFile& termFile, const FileShape& shape,
-                      common::LargeVector<float>& obsData, int& kind) {
+                      common::LargeVector<float>& obsData, common::ErrorKind& kind) {
   const std::int64_t maxValues = static_cast<std::int64_t>(shape.fieldsPerRecord) * shape.records;
   const remdb::ValuesRoom room = [&obsData, &kind](std::size_t count) -> std::span<float> {
     kind = common::allocateArray(obsData, static_cast<long long>(count), "obsData");
@@ -96,8 +96,8 @@ void warnTermNotRead(const Term& term, std::int32_t status) {
 }
 
 // Reads the nine terms; termsRead counts those whose reports were decoded.
-int readTerms(const FileShape& main, const FileShape& intermediate, const StationIndex& index,
-              Observations& obs, int& termsRead) {
+common::ErrorKind readTerms(const FileShape& main, const FileShape& intermediate,
+                            const StationIndex& index, Observations& obs, int& termsRead) {
   const auto terms = termSchedule(year, month, day, hour);
   // One array for the terms in turn: sized anew for each, it keeps its memory,
   // so the pages of a term of megabytes are not mapped afresh for each term.
@@ -116,7 +116,7 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
     }
     const FileShape& shape = termFile.file == kMainFile ? main : intermediate;
     keepConnectionForTerm();
-    int kind = common::kNoError;
+    common::ErrorKind kind = common::kNoError;
     const std::int32_t status = readTerm(term, termFile, shape, obsData, kind);
     if (kind != common::kNoError) return kind;
     if (status != 0) {
@@ -132,13 +132,15 @@ int readTerms(const FileShape& main, const FileShape& intermediate, const Statio
 
 // The model input file must not replace the stations it is made from: the
 // next run would find its stations file gone. Its temporary file neither.
-int refuseStationsAsOutput(const std::string& stationsPath, const std::string& outputPath) {
+common::ErrorKind refuseStationsAsOutput(const std::string& stationsPath,
+                                         const std::string& outputPath) {
   for (const std::string& written : {outputPath, outputPath + ".tmp"}) {
     if (common::sameFile(stationsPath, written)) {
       std::cerr << "db2baru: the model input file " << written
                 << " is the same file as the stations file " << stationsPath
                 << "; nothing was written\n";
-      const int kind = common::fail(common::kFileOpenError, common::kSameFile, written);
+      const common::ErrorKind kind =
+          common::fail(common::kFileOpenError, common::kSameFile, written);
       common::errorExplained = true;
       return kind;
     }
@@ -148,26 +150,26 @@ int refuseStationsAsOutput(const std::string& stationsPath, const std::string& o
 
 }  // namespace
 
-int loadFromDB() {
+common::ErrorKind loadFromDB() {
   const std::string stationsPath(trimTrailingBlanks(filename_stationsLonLat));
   const std::string outputPath(trimTrailingBlanks(filename_baruIn));
-  if (int kind = refuseStationsAsOutput(stationsPath, outputPath)) return kind;
+  if (common::ErrorKind kind = refuseStationsAsOutput(stationsPath, outputPath)) return kind;
 
   StationData stations;
-  if (int kind = loadStations(stationsPath, stationsCount, stations)) return kind;
+  if (common::ErrorKind kind = loadStations(stationsPath, stationsCount, stations)) return kind;
   remdb::remotdb.printLevel = dBPrintLevel;
-  if (int kind = openConnection()) return kind;
+  if (common::ErrorKind kind = openConnection()) return kind;
 
   FileShape main;
   FileShape intermediate;
-  if (int kind = readDeclaration(kMainFile, main)) return kind;
-  if (int kind = readDeclaration(kIntermediateFile, intermediate)) return kind;
+  if (common::ErrorKind kind = readDeclaration(kMainFile, main)) return kind;
+  if (common::ErrorKind kind = readDeclaration(kIntermediateFile, intermediate)) return kind;
 
   Observations obs;
-  if (int kind = allocateObservations(stationsCount, obs)) return kind;
+  if (common::ErrorKind kind = allocateObservations(stationsCount, obs)) return kind;
   const StationIndex index(stations.data_stationNumbers);
   int termsRead = 0;
-  if (int kind = readTerms(main, intermediate, index, obs, termsRead)) return kind;
+  if (common::ErrorKind kind = readTerms(main, intermediate, index, obs, termsRead)) return kind;
 
   computeDailyValues(obs, stations);
 

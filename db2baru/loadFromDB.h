@@ -2,11 +2,13 @@
 // observation database server, the daily values and the model input file.
 #pragma once
 
+#include "common/mod_errors.h"
+
 namespace db2baru {
 
 // The exit status of a run in which not a single term could be read. Its
 // line is that of kOtherError: "Error. Msg: " and errorMsg.
-inline constexpr int kNoTermRead = 8;
+inline constexpr common::ErrorKind kNoTermRead = static_cast<common::ErrorKind>(8);
 
 // Uses the settings of mod_settings. Returns 0 when the model input file has
 // been written, otherwise the kind of the first failure with errorCode and
@@ -27,6 +29,6 @@ inline constexpr int kNoTermRead = 8;
 // warning line naming the term and the client's status. A connection that
 // broke is opened once more for the next term.
 // On a failure the model input file is left as it was.
-[[nodiscard]] int loadFromDB();
+common::ErrorKind loadFromDB();
 
 }  // namespace db2baru

@@ -56,7 +56,7 @@ void echoSettings() {
 
 }  // namespace
 
-int loadSettings() {
+common::ErrorKind loadSettings() {
   using common::NamelistItem;
   std::cout << ">>> Loading settings...\n";
   clearSettings();
@@ -75,7 +75,7 @@ int loadSettings() {
       NamelistItem::textItem("FILENAME_STATIONSLONLAT", &filename_stationsLonLat, kPathWidth),
       NamelistItem::textItem("FILENAME_BARUIN", &filename_baruIn, kPathWidth),
   };
-  const int kind = common::loadNamelistFile(kSettingsPath, "DB2BARU", items);
+  const common::ErrorKind kind = common::loadNamelistFile(kSettingsPath, "DB2BARU", items);
   if (kind != common::kNoError) return kind;
   if (dBPrintLevel < 0) {
     return common::failWithDetail(common::kFileReadError, common::kBadValue, kSettingsPath,

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/mod_errors.h"
+
 namespace db2baru {
 
 inline constexpr const char* kSettingsPath = "./db2baru.nl";
@@ -45,6 +47,6 @@ extern std::string filename_baruIn;
 // dBPrintLevel only when set). Returns 0, kFileOpenError or kFileReadError
 // with errorCode = the status and errorMsg = "./db2baru.nl"; a negative
 // DBPRINTLEVEL is kFileReadError with errorCode kBadValue.
-[[nodiscard]] int loadSettings();
+common::ErrorKind loadSettings();
 
 }  // namespace db2baru

@@ -17,17 +17,17 @@ namespace {
 
 using common::kMissingValue;
 
-constexpr int kFieldWidth = 10;
+constexpr int kFieldWidth = common::kTableFieldWidth;
 constexpr int kDegreeDecimals = 4;
 constexpr int kValueDecimals = 3;
 constexpr std::string_view kLabels[] = {"id",   "lon",      "lat",    "height", "snowDepth",
                                         "maxT", "averageT", "p24Sum", "defSwe", "defRho"};
 
-int writeFailed(const std::string& path, const std::string& temporary, int status) {
+common::ErrorKind writeFailed(const std::string& path, const std::string& temporary, int status) {
   ::unlink(temporary.c_str());
   const std::string cause = status > 0 ? std::strerror(status) : "short write";
-  const int kind = common::fail(common::kOtherError, status,
-                                "Model input file not written: " + path + " (" + cause + ")");
+  const common::ErrorKind kind = common::fail(
+      common::kOtherError, status, "Model input file not written: " + path + " (" + cause + ")");
   common::errorExplained = true;  // the line names the cause itself
   return kind;
 }
@@ -73,7 +73,7 @@ common::LargeString modelInputText(const StationData& stations) {
   return text;
 }
 
-int writeModelInput(const std::string& path, std::string_view text) {
+common::ErrorKind writeModelInput(const std::string& path, std::string_view text) {
   const std::string temporary = path + ".tmp";
   common::OutputFile file;
   if (const int status = file.open(temporary, common::WriteMode::kTruncate); status != 0) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/large_block.h"
+#include "common/mod_errors.h"
 #include "db2baru/stations.h"
 
 namespace db2baru {
@@ -25,6 +26,6 @@ common::LargeString modelInputText(const StationData& stations);
 //   kOtherError with a message naming path and the cause when a write, sync,
 //   close or the rename fails; the temporary file is removed and an existing
 //   file at path keeps its old content.
-[[nodiscard]] int writeModelInput(const std::string& path, std::string_view text);
+common::ErrorKind writeModelInput(const std::string& path, std::string_view text);
 
 }  // namespace db2baru

@@ -26,7 +26,7 @@ void describeClientStatus(int kind) {
   common::errorDetail = msg.empty() ? text : msg + ": " + text;
 }
 
-int stop(int kind) {
+common::ErrorKind stop(common::ErrorKind kind) {
   // A run without a single term has its own exit status but no kind of its
   // own: its line is the plain error line.
   const int lineKind = kind == kNoTermRead ? common::kOtherError : kind;
@@ -38,13 +38,13 @@ int stop(int kind) {
 
 }  // namespace
 
-int run() {
+common::ErrorKind run() {
   common::clearError();
   std::cout << "\n>>> db2baru is started!\n\n";
-  if (int kind = loadSettings()) return stop(kind);
-  if (int kind = loadFromDB()) return stop(kind);
+  if (common::ErrorKind kind = loadSettings()) return stop(kind);
+  if (common::ErrorKind kind = loadFromDB()) return stop(kind);
   std::cout << "\n>>> db2baru completed successfully!\n\n" << std::flush;
-  return 0;
+  return common::kNoError;
 }
 
 }  // namespace db2baru

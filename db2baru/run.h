@@ -5,11 +5,13 @@
 // longer than its 4 characters"), unless it was explained there already.
 #pragma once
 
+#include "common/mod_errors.h"
+
 namespace db2baru {
 
 // Runs one term in the working directory. Returns the exit status: 0 after a
 // complete run, otherwise the error kind (or kNoTermRead) whose line has been
 // printed.
-[[nodiscard]] int run();
+common::ErrorKind run();
 
 }  // namespace db2baru

@@ -19,7 +19,8 @@ namespace {
 
 // Opens the file and skips its header line. Returns 0 or a kind with
 // errorMsg = path.
-int openStationsFile(const std::string& path, common::InputFile& file, common::ListReader& reader) {
+common::ErrorKind openStationsFile(const std::string& path, common::InputFile& file,
+                                   common::ListReader& reader) {
   if (const int status = file.open(path); status != 0) {
     return common::fail(common::kFileOpenError, status, path);
   }
@@ -41,7 +42,7 @@ int readStation(common::ListReader& reader, std::int32_t& number, double& lat, d
 
 // Adds a station's value beyond the room the file's size promised (a file that grew).
 template <typename T>
-int append(std::vector<T>& array, T value, std::string_view name) {
+common::ErrorKind append(std::vector<T>& array, T value, std::string_view name) {
   try {
     array.push_back(value);
   } catch (const std::bad_alloc&) {
@@ -52,14 +53,14 @@ int append(std::vector<T>& array, T value, std::string_view name) {
 
 }  // namespace
 
-int loadStations(const std::string& path, std::int32_t count, StationData& stations) {
+common::ErrorKind loadStations(const std::string& path, std::int32_t count, StationData& stations) {
   using common::allocateArray;
   using common::fail;
   std::cout << ">>> Loading stations data...\n";
 
   common::InputFile file;
   common::ListReader reader(file);
-  if (int kind = openStationsFile(path, file, reader)) return kind;
+  if (common::ErrorKind kind = openStationsFile(path, file, reader)) return kind;
 
   // The count comes from the settings. The arrays get room for as many stations as the file can
   // hold (each takes a line with three numbers of a character or more), so a count far beyond
@@ -69,11 +70,12 @@ int loadStations(const std::string& path, std::int32_t count, StationData& stati
   if (const std::int64_t left = file.bytesLeft(); left >= 0) {
     room = std::min<long long>(count, left / kLeastStationBytes + 1);
   }
-  if (int kind = allocateArray(stations.data_stationNumbers, room, "data_stationNumbers")) {
+  if (common::ErrorKind kind =
+          allocateArray(stations.data_stationNumbers, room, "data_stationNumbers")) {
     return kind;
   }
-  if (int kind = allocateArray(stations.data_lon, room, "data_lon")) return kind;
-  if (int kind = allocateArray(stations.data_lat, room, "data_lat")) return kind;
+  if (common::ErrorKind kind = allocateArray(stations.data_lon, room, "data_lon")) return kind;
+  if (common::ErrorKind kind = allocateArray(stations.data_lat, room, "data_lat")) return kind;
   stations.data_stationNumbers.clear();
   stations.data_lon.clear();
   stations.data_lat.clear();
@@ -85,21 +87,26 @@ int loadStations(const std::string& path, std::int32_t count, StationData& stati
     if (const int status = readStation(reader, number, lat, lon); status != 0) {
       return fail(common::kFileReadError, status, path);
     }
-    if (int kind = append(stations.data_stationNumbers, number, "data_stationNumbers")) {
+    if (common::ErrorKind kind =
+            append(stations.data_stationNumbers, number, "data_stationNumbers")) {
       return kind;
     }
-    if (int kind = append(stations.data_lon, lon, "data_lon")) return kind;
-    if (int kind = append(stations.data_lat, lat, "data_lat")) return kind;
+    if (common::ErrorKind kind = append(stations.data_lon, lon, "data_lon")) return kind;
+    if (common::ErrorKind kind = append(stations.data_lat, lat, "data_lat")) return kind;
   }
   file.close();
 
   const long long read = static_cast<long long>(stations.size());
-  if (int kind = allocateArray(stations.data_surfaceHeight, read, "data_surfaceHeight")) {
+  if (common::ErrorKind kind =
+          allocateArray(stations.data_surfaceHeight, read, "data_surfaceHeight")) {
     return kind;
   }
-  if (int kind = allocateArray(stations.data_snowDepth, read, "data_snowDepth")) return kind;
-  if (int kind = allocateArray(stations.data_maxDayAirT, read, "data_maxDayAirT")) return kind;
-  if (int kind = allocateArray(stations.data_averageAirT, read, "data_averageAirT")) return kind;
+  if (common::ErrorKind kind = allocateArray(stations.data_snowDepth, read, "data_snowDepth"))
+    return kind;
+  if (common::ErrorKind kind = allocateArray(stations.data_maxDayAirT, read, "data_maxDayAirT"))
+    return kind;
+  if (common::ErrorKind kind = allocateArray(stations.data_averageAirT, read, "data_averageAirT"))
+    return kind;
   return allocateArray(stations.data_p24Sum, read, "data_p24Sum");
 }
 

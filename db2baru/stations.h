@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/mod_errors.h"
+
 namespace db2baru {
 
 struct StationData {
@@ -29,6 +31,6 @@ struct StationData {
 //   kFileOpenError / kFileReadError with errorMsg = path (a missing header or
 //   a file with fewer stations is a read error),
 //   kMemoryError with errorMsg = the array's name.
-[[nodiscard]] int loadStations(const std::string& path, std::int32_t count, StationData& stations);
+common::ErrorKind loadStations(const std::string& path, std::int32_t count, StationData& stations);
 
 }  // namespace db2baru

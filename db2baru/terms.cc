@@ -55,13 +55,13 @@ TermFile termFile(std::int32_t hour) {
   }
 }
 
-int allocateObservations(std::int32_t stationsCount, Observations& obs) {
+common::ErrorKind allocateObservations(std::int32_t stationsCount, Observations& obs) {
   const std::size_t count = static_cast<std::size_t>(std::max(stationsCount, 0)) * kTermsCount;
   obs.stations = static_cast<std::size_t>(std::max(stationsCount, 0));
   // One block for the four arrays, named after the first: a failure to get it is a failure to
   // get the first array.
-  if (int kind = common::allocateArray(obs.block, static_cast<long long>(4 * count),
-                                       "obs_surfaceHeight", kMissingValue)) {
+  if (common::ErrorKind kind = common::allocateArray(obs.block, static_cast<long long>(4 * count),
+                                                     "obs_surfaceHeight", kMissingValue)) {
     return kind;
   }
   const std::span<double> all(obs.block);

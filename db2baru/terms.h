@@ -10,6 +10,7 @@
 
 #include "common/large_block.h"
 #include "common/missing_value.h"
+#include "common/mod_errors.h"
 
 namespace db2baru {
 
@@ -46,11 +47,9 @@ inline constexpr std::string_view kMainFile = "SYNOPMAK";
 inline constexpr std::string_view kIntermediateFile = "SYNOPDOP";
 
 // Per-term observations of every station, all missing at the start: term j of station k at
-// j * stations + k (both from 0), a term's values side by side, so that the records of one term,
-// which come in no order of the stations, are written into a few hundred kilobytes rather than
-// all over the megabytes of the nine terms. The four arrays lie one after the other in one
-// block on huge pages (common::LargeVector): megabytes filled at once, whose faults there cost a
-// fraction of those of 4 KiB pages, and whose last huge page is shared instead of one each.
+// j * stations + k (both from 0), a term's values side by side, as the records of one term come
+// in no order of the stations. The four arrays lie one after the other in one block
+// (common::LargeVector); why both pay: bench/notes/memory.md.
 struct Observations {
   Observations() = default;
   Observations(const Observations&) = delete;  // the arrays would still look into the original
@@ -88,7 +87,7 @@ struct Observations {
 // Allocates the four arrays for stationsCount stations, all values missing.
 // Returns 0 or kMemoryError with errorMsg = "obs_surfaceHeight", the first of
 // the four, which share one block.
-[[nodiscard]] int allocateObservations(std::int32_t stationsCount, Observations& obs);
+common::ErrorKind allocateObservations(std::int32_t stationsCount, Observations& obs);
 
 // Station number -> the indexes of every station of the stations file that
 // carries it (a number may be listed more than once).

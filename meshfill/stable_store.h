@@ -22,15 +22,14 @@ namespace meshfill {
 
 // Append-only; elements live in chunks that never move, so appending never moves one and costs
 // one allocation per chunk, not per element. The first 65536 elements lie in chunks of 4096,
-// 4096, 8192, 16384 and 32768, every later one in chunks of 65536: a small triangulation takes
-// small blocks (many short runs in a row pay for no megabytes they do not use), a large one
-// large blocks the system may back with huge pages, as the triangles and nodes are visited in
-// random order. T must be trivially copyable and destructible.
+// 4096, 8192, 16384 and 32768 from the C library, every later one in chunks of 65536 that are
+// large blocks (common/large_block.h): small runs stay small, large ones get memory suited to
+// random visits (see bench/notes/meshfill.md). T must be trivially copyable and destructible.
 template <typename T>
 class StableStore {
  public:
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
 
   T& operator[](std::size_t index) {
     const std::size_t number = chunkOf(index);
@@ -45,14 +44,14 @@ class StableStore {
   std::size_t indexOf(const T* element) const {
     const std::less<const T*> before;
     auto above = std::upper_bound(
-        byAddress.begin(), byAddress.end(), element,
+        byAddress_.begin(), byAddress_.end(), element,
         [&](const T* e, const ChunkStart& chunk) { return before(e, chunk.first); });
-    if (above == byAddress.begin()) return count;
+    if (above == byAddress_.begin()) return count_;
     const ChunkStart& chunk = *(above - 1);
-    if (!before(element, chunk.first + chunkSize(chunk.number))) return count;
+    if (!before(element, chunk.first + chunkSize(chunk.number))) return count_;
     const std::size_t index =
         chunkStart(chunk.number) + static_cast<std::size_t>(element - chunk.first);
-    return index < count ? index : count;
+    return index < count_ ? index : count_;
   }
 
   // Allocates now the chunks that storing up to total elements needs, so that those are stored
@@ -61,10 +60,10 @@ class StableStore {
   // chunks it got, when there is no memory.
   std::vector<std::span<std::byte>> reserve(std::size_t total) {
     std::vector<std::span<std::byte>> added;
-    while (chunkStart(blocks.size()) < total) {
+    while (chunkStart(blocks_.size()) < total) {
       addChunk();
-      const std::size_t number = blocks.size() - 1;
-      added.emplace_back(static_cast<std::byte*>(blocks.back().get()),
+      const std::size_t number = blocks_.size() - 1;
+      added.emplace_back(static_cast<std::byte*>(blocks_.back().get()),
                          sizeof(T) * chunkSize(number));
     }
     return added;
@@ -72,10 +71,10 @@ class StableStore {
 
   // Stores a copy of value at the end and returns the stored element.
   T& push_back(const T& value) {
-    if (count == chunkStart(blocks.size())) addChunk();
-    T& slot = (*this)[count];
+    if (count_ == chunkStart(blocks_.size())) addChunk();
+    T& slot = (*this)[count_];
     slot = value;
-    ++count;
+    ++count_;
     return slot;
   }
 
@@ -103,29 +102,27 @@ class StableStore {
     std::size_t number;
   };
 
-  T* chunk(std::size_t number) const { return static_cast<T*>(blocks[number].get()); }
+  T* chunk(std::size_t number) const { return static_cast<T*>(blocks_[number].get()); }
 
   void addChunk() {
-    const std::size_t bytes = sizeof(T) * chunkSize(blocks.size());
+    const std::size_t bytes = sizeof(T) * chunkSize(blocks_.size());
     // The small first chunks come from the C library; the full ones are large blocks.
-    if (blocks.size() < kSmallChunks) {
-      common::LargeBlock block(std::malloc(bytes));
-      if (block == nullptr) throw std::bad_alloc();
-      blocks.push_back(std::move(block));
-    } else {
-      blocks.push_back(common::allocateLargeBlock(bytes));
-    }
-    const ChunkStart added{chunk(blocks.size() - 1), blocks.size() - 1};
-    byAddress.insert(std::upper_bound(byAddress.begin(), byAddress.end(), added,
-                                      [](const ChunkStart& a, const ChunkStart& b) {
-                                        return std::less<const T*>()(a.first, b.first);
-                                      }),
-                     added);
+    common::LargeBlock block = blocks_.size() < kSmallChunks
+                                   ? common::LargeBlock(std::malloc(bytes))
+                                   : common::allocateLargeBlock(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    blocks_.push_back(std::move(block));
+    const ChunkStart added{chunk(blocks_.size() - 1), blocks_.size() - 1};
+    byAddress_.insert(std::upper_bound(byAddress_.begin(), byAddress_.end(), added,
+                                       [](const ChunkStart& a, const ChunkStart& b) {
+                                         return std::less<const T*>()(a.first, b.first);
+                                       }),
+                      added);
   }
 
-  std::vector<common::LargeBlock> blocks;  // the chunks
-  std::vector<ChunkStart> byAddress;       // the chunks sorted by address, for indexOf
-  std::size_t count = 0;
+  std::vector<common::LargeBlock> blocks_;  // the chunks
+  std::vector<ChunkStart> byAddress_;       // the chunks sorted by address, for indexOf
+  std::size_t count_ = 0;
 };
 
 using NodeId = std::uint32_t;
@@ -144,24 +141,24 @@ class NodeStore {
  public:
   // Stores the node, in no list yet, and returns its id.
   NodeId add(const Node& node) {
-    if (nodes.size() >= kNoNode) throw std::bad_alloc();
-    const NodeId id = static_cast<NodeId>(nodes.size());
-    nodes.push_back(node);
-    links.push_back(Link{kNoNode, kNoNode});
+    if (nodes_.size() >= kNoNode) throw std::bad_alloc();
+    const NodeId id = static_cast<NodeId>(nodes_.size());
+    nodes_.push_back(node);
+    links_.push_back(Link{kNoNode, kNoNode});
     return id;
   }
 
-  Node& operator[](NodeId id) { return nodes[id]; }
-  const Node& operator[](NodeId id) const { return nodes[id]; }
-  std::size_t size() const { return nodes.size(); }
+  Node& operator[](NodeId id) { return nodes_[id]; }
+  const Node& operator[](NodeId id) const { return nodes_[id]; }
+  std::size_t size() const { return nodes_.size(); }
 
   // The id after id in its list, kNoNode after the last.
-  NodeId next(NodeId id) const { return links[id].next; }
+  NodeId next(NodeId id) const { return links_[id].next; }
 
   void pushFront(NodeList& list, NodeId id) {
-    links[id] = Link{kNoNode, list.head};
+    links_[id] = Link{kNoNode, list.head};
     if (list.head != kNoNode)
-      links[list.head].prev = id;
+      links_[list.head].prev = id;
     else
       list.tail = id;
     list.head = id;
@@ -169,9 +166,9 @@ class NodeStore {
   }
 
   void pushBack(NodeList& list, NodeId id) {
-    links[id] = Link{list.tail, kNoNode};
+    links_[id] = Link{list.tail, kNoNode};
     if (list.tail != kNoNode)
-      links[list.tail].next = id;
+      links_[list.tail].next = id;
     else
       list.head = id;
     list.tail = id;
@@ -180,16 +177,16 @@ class NodeStore {
 
   // REQUIRES: id is in list.
   void unlink(NodeList& list, NodeId id) {
-    const Link link = links[id];
+    const Link link = links_[id];
     if (link.prev != kNoNode)
-      links[link.prev].next = link.next;
+      links_[link.prev].next = link.next;
     else
       list.head = link.next;
     if (link.next != kNoNode)
-      links[link.next].prev = link.prev;
+      links_[link.next].prev = link.prev;
     else
       list.tail = link.prev;
-    links[id] = Link{kNoNode, kNoNode};
+    links_[id] = Link{kNoNode, kNoNode};
     --list.count;
   }
 
@@ -199,8 +196,8 @@ class NodeStore {
     NodeId next;
   };
 
-  StableStore<Node> nodes;
-  std::vector<Link, common::LargeArrayAllocator<Link>> links;
+  StableStore<Node> nodes_;
+  std::vector<Link, common::LargeArrayAllocator<Link>> links_;
 };
 
 }  // namespace meshfill

@@ -58,6 +58,8 @@ TEST_F(SocketPairTest, RequestTextsAndRefusals) {
   struct Case {
     const char* name;
     std::function<void(std::int32_t&)> call;
+    // The type and the request as the wire carries them, written out rather than built from
+    // the protocol's names, so that a wrong number there fails here.
     std::string type;
     std::string request;
   };
@@ -98,18 +100,18 @@ TEST_F(SocketPairTest, RequestTextsAndRefusals) {
 TEST_F(SocketPairTest, ShortAnswersAreReadToTheEndOfTheirNumber) {
   // A server code without padding is complete once the stream stays quiet.
   answer("0");
-  EXPECT_EQ(SendTypeServer(1), 0);
+  EXPECT_EQ(SendTypeServer(kStartWork), 0);
   EXPECT_EQ(sent(), "1");
   // The padded code is complete with its third character; the echo that
   // follows is not taken into the code.
   answer(
       " 12"
       "4");
-  EXPECT_EQ(SendTypeServer(1), 12);
-  EXPECT_EQ(SendTypeRequest(4), 0);
+  EXPECT_EQ(SendTypeServer(kStartWork), 12);
+  EXPECT_EQ(SendTypeRequest(kFileByDate), 0);
   // An echo longer than the type is another type, not a match and garbage.
   answer("44  0");
-  EXPECT_EQ(SendTypeRequest(4), kWrongType);
+  EXPECT_EQ(SendTypeRequest(kFileByDate), kWrongType);
   EXPECT_EQ(unread(), "  0");
   EXPECT_FALSE(remotdb.broken);
 }
@@ -123,14 +125,14 @@ TEST_F(SocketPairTest, AnswersOutsideTheProtocolBreakTheConnection) {
   };
   std::string header;
   const Case kCases[] = {
-      {"server code no number", [] { return SendTypeServer(1); }, "abc", kSocketFailed},
-      {"negative server code", [] { return SendTypeServer(1); }, " -3", kSocketFailed},
-      {"echo no number", [] { return SendTypeRequest(4); }, "x", kSocketFailed},
-      {"negative echo", [] { return SendTypeRequest(4); }, "-4", kWrongType},
-      {"header no number", [&] { return SendRequest("r", header, 12); }, "abcdefghijkl",
-       kSocketFailed},
-      {"negative return code", [&] { return SendRequest("r", header, 12); }, " -5        0",
-       kSocketFailed},
+      {"server code no number", [] { return SendTypeServer(kStartWork); }, "abc", kSocketFailed},
+      {"negative server code", [] { return SendTypeServer(kStartWork); }, " -3", kSocketFailed},
+      {"echo no number", [] { return SendTypeRequest(kFileByDate); }, "x", kSocketFailed},
+      {"negative echo", [] { return SendTypeRequest(kFileByDate); }, "-4", kWrongType},
+      {"header no number", [&] { return SendRequest("r", header, kAnswerHeaderLength); },
+       "abcdefghijkl", kSocketFailed},
+      {"negative return code", [&] { return SendRequest("r", header, kAnswerHeaderLength); },
+       " -5        0", kSocketFailed},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
