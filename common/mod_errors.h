@@ -20,7 +20,8 @@
 namespace common {
 
 // [[nodiscard]] on the type: a function that returns a kind cannot have its failure dropped
-// without the compiler saying so.
+// without the compiler saying so. (The formatter mistakes the attribute for an initialiser.)
+// clang-format off
 enum [[nodiscard]] ErrorKind : int {
   kNoError = 0,
   kMemoryError = 1,
@@ -31,6 +32,7 @@ enum [[nodiscard]] ErrorKind : int {
   kDbInfoError = 6,
   kOtherError = 7,
 };
+// clang-format on
 
 // Statuses of our own readers; errno values are positive, so these never clash.
 enum Status : int {
