@@ -192,6 +192,7 @@ bool InputFile::holdsAtLeast(std::int64_t bytes) {
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) {
+    // Nobody is left to hear of a failure here: a writer that must know calls close().
     (void)flush();
     ::close(fd_);
   }
