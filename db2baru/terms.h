@@ -107,10 +107,8 @@ class StationIndex {
   }
 
  private:
-  // A number's slot: the one station that carries it, or the run of its stations in stations_.
-  // Most numbers are listed once, so most lookups end at the slot, a probe or two per record
-  // instead of a binary search of mispredicted branches; and the table stays small enough for
-  // the processor's caches while a term's megabytes stream past.
+  // A number's slot: the one station that carries it, or the run of its stations in stations_
+  // (open addressing; why: bench/notes/loader.md).
   struct Slot {
     std::int32_t number = 0;
     std::uint32_t ref = kEmpty;  // a station index, or kRun + an index into runs_

@@ -1,6 +1,5 @@
-// Value fields four at a time, with 256-bit integer vectors where the processor has them. A
-// term block carries hundreds of thousands of fields; read one by one, their varying numbers of
-// digits cost a mispredicted branch nearly every field.
+// Value fields four at a time, with 256-bit integer vectors where the processor has them: a
+// term block carries hundreds of thousands of fields (why this pays: bench/notes/loader.md).
 #pragma once
 
 #include <cstddef>
