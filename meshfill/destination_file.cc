@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "meshfill/input_file.h"
+#include "meshfill/number_text.h"
+#include "meshfill/progress.h"
+
 namespace meshfill {
 
 namespace {
@@ -113,6 +117,37 @@ void DestinationFile::discard() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
+}
+
+RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
+  say("   Destination file opening...");
+  DestinationFile file;
+  if (!file.open(path)) return RunResult{kDestinationOpenError, systemCause(path, file.error())};
+  say("   Saving result...");
+  // The text goes out in blocks of this size or a little more, with no string per value.
+  constexpr std::size_t kBlockSize = 1 << 16;
+  std::vector<char> block(kBlockSize + 3 * (kMaxFixedLength + 1));
+  char* const blockStart = block.data();
+  char* out = blockStart;
+  auto flushBlock = [&] {
+    const bool written = file.write(blockStart, static_cast<std::size_t>(out - blockStart));
+    out = blockStart;
+    return written;
+  };
+  for (const Node& node : grid) {
+    for (const double value : {node.x, node.y, node.z}) {
+      out = appendFixed(out, value);
+      *out++ = '\n';
+    }
+    // A failed write ends the run; the file removes its temporary.
+    if (static_cast<std::size_t>(out - blockStart) >= kBlockSize && !flushBlock()) {
+      return RunResult{kDestinationWriteError, systemCause(path, file.error())};
+    }
+  }
+  if (!flushBlock() || !file.commit()) {
+    return RunResult{kDestinationWriteError, systemCause(path, file.error())};
+  }
+  return RunResult{};
 }
 
 }  // namespace meshfill

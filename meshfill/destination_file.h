@@ -1,8 +1,12 @@
-// The destination file of a run, replaced only by a complete result.
+// The destination file of a run, replaced only by a complete result, and the grid written to it.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include "meshfill/node.h"
+#include "meshfill/run.h"
 
 namespace meshfill {
 
@@ -57,5 +61,11 @@ class DestinationFile {
   bool failed_ = false;
   int error_ = 0;
 };
+
+// Writes the grid's nodes to the destination at path through a DestinationFile, each as x, y
+// and value lines in fixed point (appendFixed), printing the lines of the opening and the
+// saving. kDestinationOpenError or kDestinationWriteError with the system's cause when a step
+// fails; the earlier destination then stays as it was.
+RunResult writeDestination(const char* path, const std::vector<Node>& grid);
 
 }  // namespace meshfill

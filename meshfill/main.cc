@@ -2,6 +2,7 @@
 
 #include "common/program_info.h"
 #include "meshfill/run.h"
+#include "meshfill/thread_setting.h"
 #include "meshfill/usage.h"
 
 int main(int argc, char** argv) {
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
   }
   // The final line keeps its place as the last on standard output; the cause
   // follows it on standard error.
-  const meshfill::RunResult result =
-      meshfill::processWithCause(argv[1], argv[2], argv[3], argv[4], {});
+  const meshfill::RunResult result = meshfill::processWithCause(
+      argv[1], argv[2], argv[3], argv[4], meshfill::runOptionsFromEnvironment());
   std::cout << meshfill::finalMessage(result.code) << std::endl;
   if (!result.cause.empty()) std::cerr << "meshfill: " << result.cause << std::endl;
   return result.code;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/testing/run_program.h"
@@ -25,9 +26,11 @@ using common::testing::writeFile;
 // Runs the program with args in dir. A program still running at the deadline is killed, so a
 // run that would wait for ever fails the test instead of holding it.
 Outcome meshfill(const TempDir& dir, const std::vector<std::string>& args,
-                 std::chrono::seconds deadline = std::chrono::seconds(120)) {
-  return common::testing::run(MESHFILL_PROGRAM, args,
-                              {.directory = dir.path(), .timeout = deadline});
+                 std::chrono::seconds deadline = std::chrono::seconds(120),
+                 std::vector<std::string> environment = {}) {
+  return common::testing::run(
+      MESHFILL_PROGRAM, args,
+      {.directory = dir.path(), .environment = std::move(environment), .timeout = deadline});
 }
 
 constexpr const char* kUsage =
@@ -159,14 +162,23 @@ TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
       grid += std::to_string(r * 1.8 - 3) + "\n" + std::to_string(c * 2.1 - 2) + "\n";
   }
   writeFile(dir.file("grid"), grid);
-  const Outcome first = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("one"), "2.5"});
-  const Outcome second = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("two"), "2.5"});
+  // The second run again, the third as the first on one thread: the helper threads change
+  // nothing, neither the file nor the lines.
+  const std::vector<std::string> args = {dir.file("src"), dir.file("grid"), dir.file("one"), "2.5"};
+  const std::chrono::seconds deadline(120);
+  const Outcome first = meshfill(dir, args, deadline, {"MESHFILL_THREADS"});
+  const Outcome second = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("two"), "2.5"},
+                                  deadline, {"MESHFILL_THREADS"});
   ASSERT_EQ(first.status, 0);
   ASSERT_EQ(second.status, 0);
   EXPECT_EQ(first.output.size(), second.output.size());
   const std::string one = readFile(dir.file("one"));
   EXPECT_EQ(one.size() > 3000 * 3 * 9, true);
   EXPECT_EQ(one, readFile(dir.file("two")));
+  const Outcome alone = meshfill(dir, args, deadline, {"MESHFILL_THREADS=1"});
+  ASSERT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.output, first.output);
+  EXPECT_EQ(readFile(dir.file("one")), one);
 }
 
 // Runs the program on a triangle with edges of 1000 and a one-node grid, its address space

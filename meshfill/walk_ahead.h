@@ -1,10 +1,8 @@
-// Works ahead of a run of point searches whose points are known in advance. When the points
-// jump about (the construction inserts them in pseudo-random order) or the triangles they meet
-// lie anywhere in memory (the grid nodes), every search starts where nothing is in the
-// processor's caches, and each load waits on the one before: the point, its cell of the search
-// cache, the hinted triangle, its corners, the next triangle of the walk, and once there the
-// neighbours that the flips of an insertion test first. Doing those steps for the coming points
-// a few searches early, one round of loads per point and search, overlaps the waits.
+// Works ahead of a run of point searches whose points are known in advance: a few searches
+// early, it asks the memory for what each coming search will load (the point, its cell of the
+// search cache, the hinted triangle and the triangles of the walk from it), one step per search,
+// so that the loads of several searches overlap instead of each waiting on the one before. Why
+// it pays, and the distances: see bench/notes/meshfill.md.
 #pragma once
 
 #include <array>

@@ -1,0 +1,30 @@
+#include "meshfill/triangulate.h"
+
+#include <cstddef>
+#include <new>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "common/large_block.h"
+#include "meshfill/helper_thread.h"
+
+namespace meshfill {
+
+void triangulate(Triangulation& triangulation, bool helperThreads) {
+  // The build's steps one by one, so that the triangles' memory is known between the first two.
+  (void)triangulation.buildCover();
+  std::vector<std::span<std::byte>> triangleMemory;
+  try {
+    triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());
+  } catch (const std::bad_alloc&) {
+  }
+  std::jthread triangleMapper = threadIfAny(helperThreads, [&] {
+    for (const std::span<std::byte> memory : triangleMemory) common::populateAhead(memory);
+  });
+  (void)triangulation.addTrianglesByCover();
+  (void)triangulation.addRemainingTriangles();
+  if (triangleMapper.joinable()) triangleMapper.join();
+}
+
+}  // namespace meshfill
