@@ -17,6 +17,7 @@ constexpr CommandInfo kCommands[] = {
     {"show", Command::kShow, 1},
     {"check", Command::kCheck, 1},
     {"diff", Command::kDiff, 2},
+    {"remap", Command::kRemap, 4},
 };
 
 bool allowed(Command command, std::string_view option) {
@@ -61,6 +62,7 @@ const char* helpText() {
   return R"(Usage: baruhist show HISTORY [--input MODEL_INPUT] [--station N] [--profile] [--csv]
        baruhist check HISTORY [--stations N]
        baruhist diff A B
+       baruhist remap OLD_STATIONS NEW_STATIONS HISTORY NEW_HISTORY
        baruhist --help | -h | --version
 
 Looks inside a history file of barucalc. Options may stand before, between or
@@ -76,9 +78,13 @@ Commands:
   check   whether the history is whole and sane, or its first problem with the
           entry and byte offset; --stations N: the entries a run needs.
   diff    the entries that differ between two histories, and where first.
+  remap   the history rebuilt for a new station list, by station number:
+          kept stations keep their profiles, new ones start without snow,
+          removed ones are listed; NEW_HISTORY is written whole or not at
+          all, and never over one of the inputs.
 
 Exit status:
-  0 done (check: well formed; diff: byte-identical); 1 check found a problem,
+  0 done (check: well formed; diff: byte-identical; remap: written); 1 check found a problem,
   or diff found differences; 2 bad arguments, a file that cannot be read, or a
   malformed history for show or diff.
 
@@ -88,7 +94,7 @@ See man baruhist(1).
 
 std::string parseCommandLine(std::span<const std::string> args, Options& options) {
   options = Options();
-  if (args.empty()) return "no command given (show, check or diff)";
+  if (args.empty()) return "no command given (show, check, diff or remap)";
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") return "";
   if (args[0] == "--version") {
     options.command = Command::kVersion;
@@ -99,7 +105,7 @@ std::string parseCommandLine(std::span<const std::string> args, Options& options
   for (const CommandInfo& candidate : kCommands) {
     if (args[0] == candidate.name) info = &candidate;
   }
-  if (info == nullptr) return "unknown command '" + args[0] + "' (show, check or diff)";
+  if (info == nullptr) return "unknown command '" + args[0] + "' (show, check, diff or remap)";
   options.command = info->command;
   const std::string prefix = std::string(info->name) + ": ";
 
@@ -126,6 +132,9 @@ std::string parseCommandLine(std::span<const std::string> args, Options& options
   }
 
   if (options.files.size() != info->files) {
+    if (info->command == Command::kRemap) {
+      return prefix + "needs OLD_STATIONS NEW_STATIONS HISTORY NEW_HISTORY";
+    }
     return prefix + (info->files == 1 ? "needs one history file" : "needs two history files");
   }
   if (options.profile && !options.station) return prefix + "--profile needs --station N";

@@ -9,11 +9,11 @@
 
 namespace baruhist {
 
-enum class Command { kHelp, kVersion, kShow, kCheck, kDiff };
+enum class Command { kHelp, kVersion, kShow, kCheck, kDiff, kRemap };
 
 struct Options {
   Command command = Command::kHelp;
-  std::vector<std::string> files;        // show, check: HISTORY; diff: A B
+  std::vector<std::string> files;        // show, check: HISTORY; diff: A B; remap: four
   std::string inputPath;                 // show --input
   std::optional<std::int32_t> station;   // show --station
   bool profile = false;                  // show --profile

@@ -15,8 +15,8 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
     std::string problem;
   };
   const Case kCases[] = {
-      {{}, "no command given (show, check or diff)"},
-      {{"list", "h"}, "unknown command 'list' (show, check or diff)"},
+      {{}, "no command given (show, check, diff or remap)"},
+      {{"list", "h"}, "unknown command 'list' (show, check, diff or remap)"},
       {{"show"}, "show: needs one history file"},
       {{"check", "a", "b"}, "check: needs one history file"},
       {{"diff", "a"}, "diff: needs two history files"},

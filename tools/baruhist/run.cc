@@ -19,6 +19,8 @@ int runBaruhist(std::span<const std::string> args, std::ostream& out, std::ostre
       return runCheck(options, out, err);
     case Command::kDiff:
       return runDiff(options, out, err);
+    case Command::kRemap:
+      return runRemap(options, out, err);
     case Command::kVersion:
       out << common::versionLine("baruhist");
       return kExitOk;

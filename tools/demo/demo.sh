@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole job on the bundled season, in one command:
 #   installs what is missing, builds in Release, serves the sample reports on a
-#   loopback port, runs db2baru and barucalc for every term, interpolates the
+#   loopback port, runs the season through snowrun (db2baru and barucalc for
+#   every term), interpolates the
 #   last term's snow water equivalent onto a grid with meshfill and draws a map
 #   and a time series.
 #
@@ -51,6 +52,7 @@ DB2BARU=$(find_program db2baru)
 BARUCALC=$(find_program barucalc)
 MESHFILL=$(find_program meshfill)
 OBSSERVER=$(find_program obsserver)
+SNOWRUN=$(find_program snowrun)
 
 say "Preparing $RUN"
 rm -rf "$RUN"
@@ -105,44 +107,35 @@ run_logged() {   # log description command...
   fi
 }
 
-say "Running db2baru and barucalc for every term"
-cd "$RUN"
-terms=0
-first=""
-last=""
-while [ "$day" -le "$last_day" ]; do
-  for hour in 0 3 6 9 12 15 18 21; do
-    stamp=$(printf '%s%02d' "$day" "$hour")
-    y=${day:0:4}; m=$((10#${day:4:2})); d=$((10#${day:6:2}))
-    cat >"$RUN/db2baru.nl" <<EOF
-&DB2BARU
-  YEAR = $y, MONTH = $m, DAY = $d, HOUR = $hour,
-  STATIONSCOUNT = $stations,
-  DBNAME = 'SHOT', DBHOST = '127.0.0.1', DBPORT = $port, DBCODE = 1,
+# The season runs as it runs in operation: snowrun, from one settings file,
+# runs db2baru and barucalc term after term in $RUN/season (a folder per term,
+# the history, its snapshots and the state of the season).
+first=${day}00
+last=${last_day}21
+cat >"$RUN/snowrun.nl" <<EOF
+&SNOWRUN
+  WORKDIR = 'season',
   FILENAME_STATIONSLONLAT = 'stations.txt',
-  FILENAME_BARUIN = 'input/$stamp.txt'
+  DBNAME = 'SHOT', DBHOST = '127.0.0.1', DBPORT = $port, DBCODE = 1,
+  SWERHOLAYERSCOUNT = 4,
+  FIRSTTERM = '$first'
 /
 EOF
-    cat >"$RUN/barucalc.nl" <<EOF
-&BARUCALC
-  POINTSCOUNT = $stations, SATELLITEDATACOUNT = 0, SWERHOLAYERSCOUNT = 4,
-  YEAR = $y, MONTH = $m, DAY = $d, HOUR = $hour,
-  FILENAME_HISTORY = 'history.bin',
-  FILENAME_BARUIN = 'input/$stamp.txt',
-  FILENAME_BARURESULT = 'results/$stamp.txt',
-  FILENAME_SATELLITEDATA = 'no-satellite-data.txt'
-/
-EOF
-    printf '\n##### %s\n' "$stamp" >>"$RUN/logs/db2baru.log"
-    printf '\n##### %s\n' "$stamp" >>"$RUN/logs/barucalc.log"
-    run_logged "$RUN/logs/db2baru.log" "db2baru for $stamp" "$DB2BARU"
-    run_logged "$RUN/logs/barucalc.log" "barucalc for $stamp" "$BARUCALC"
-    terms=$((terms + 1))
-    first=${first:-$stamp}
-    last=$stamp
-  done
-  printf '%s: 8 terms done\n' "$day"
-  day=$(date -u -d "$day + 1 day" +%Y%m%d)
+
+say "Running the season through snowrun, $first to $last"
+echo "$SNOWRUN --settings $RUN/snowrun.nl catchup --until $last"
+run_logged "$RUN/logs/snowrun.log" "snowrun catchup" \
+  "$SNOWRUN" --settings "$RUN/snowrun.nl" catchup --until "$last"
+"$SNOWRUN" --settings "$RUN/snowrun.nl" status | sed -n '/^last completed/p'
+grep ' summary term ' "$RUN/season/snowrun.log" | tail -n 1
+
+# The pictures read every term's model input and result table by its name.
+terms=0
+for folder in "$RUN"/season/terms/*/; do
+  stamp=$(basename "$folder")
+  ln -s "../season/terms/$stamp/input.txt" "$RUN/input/$stamp.txt"
+  ln -s "../season/terms/$stamp/result.txt" "$RUN/results/$stamp.txt"
+  terms=$((terms + 1))
 done
 [ "$terms" -gt 0 ] || die "the sample covers less than two days"
 stop_server
@@ -169,5 +162,6 @@ Done in ${elapsed} s: $terms terms, $first to $last.
   result file of every term:       $RUN/results/YYYYMMDDHH.txt
   model input of every term:       $RUN/input/YYYYMMDDHH.txt
   gridded SWE (x, y, value lines): $RUN/grid_swe.txt
-  program logs:                    $RUN/logs/
+  the season as snowrun keeps it:  $RUN/season/ (terms/YYYYMMDDHH/, snowrun.log, state/)
+  program logs:                    $RUN/logs/, $RUN/season/terms/YYYYMMDDHH/*.log
 EOF

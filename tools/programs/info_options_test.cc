@@ -26,7 +26,7 @@ struct Program {
 constexpr Program kPrograms[] = {
     {"db2baru", DB2BARU_PROGRAM},     {"barucalc", BARUCALC_PROGRAM},
     {"meshfill", MESHFILL_PROGRAM},   {"baruhist", BARUHIST_PROGRAM},
-    {"obsserver", OBSSERVER_PROGRAM},
+    {"obsserver", OBSSERVER_PROGRAM}, {"snowrun", SNOWRUN_PROGRAM},
 };
 
 std::vector<std::string> entriesOf(const std::string& folder) {

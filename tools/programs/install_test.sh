@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks the tree: the five programs (and nothing
+# Installs a build into a temporary prefix and checks the tree: the six programs (and nothing
 # else) in bin/, runnable; a manual page for each that man and groff render without a warning;
 # the documents, including every one a manual page points to.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 cmake=$1 build=$2 source=$3 version=$4
 
-programs=(barucalc baruhist db2baru meshfill obsserver)
+programs=(barucalc baruhist db2baru meshfill obsserver snowrun)
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -21,7 +21,7 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
-# Programs: exactly the five, and each one answers from where it was installed.
+# Programs: exactly the six, and each one answers from where it was installed.
 [ "$(ls "$prefix")" = "$(printf 'bin\nshare')" ] || fail "prefix holds $(ls "$prefix" | tr '\n' ' ')"
 [ "$(ls "$prefix/bin")" = "$(printf '%s\n' "${programs[@]}")" ] ||
   fail "bin/ holds $(ls "$prefix/bin" | tr '\n' ' ')"
@@ -32,6 +32,20 @@ for program in "${programs[@]}"; do
   answer=$(cd "$work/run-$program" && "$path" --version) || fail "$program --version failed"
   [[ $answer == *"$version"* ]] || fail "$program --version says '$answer'"
 done
+
+# snowrun finds db2baru and barucalc beside itself: a term against a port that refuses gets as
+# far as db2baru's failure to connect (exit 6), not to "no program db2baru" (exit 2).
+mkdir "$work/season"
+cat >"$work/season/snowrun.nl" <<EOF
+&SNOWRUN
+  WORKDIR = '.', FILENAME_STATIONSLONLAT = 'stations.txt',
+  DBNAME = 'SHOT', DBHOST = '127.0.0.1', DBPORT = 1, DBCODE = 1, SWERHOLAYERSCOUNT = 4
+/
+EOF
+printf 'number latitude longitude\n25391 58.6 32.9\n' >"$work/season/stations.txt"
+status=0
+(cd "$work/season" && "$prefix/bin/snowrun" term 2023022700 >"$work/snowrun.out" 2>&1) || status=$?
+[ "$status" -eq 6 ] || fail "installed snowrun ended with $status: $(cat "$work/snowrun.out")"
 
 # Manual pages: present, of this version, and rendered without a single warning.
 export MANWIDTH=80 LC_ALL=C.UTF-8

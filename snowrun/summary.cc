@@ -1,0 +1,152 @@
+#include "snowrun/summary.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/file_io.h"
+#include "common/missing_value.h"
+#include "common/mod_errors.h"
+
+namespace snowrun {
+namespace {
+
+constexpr std::size_t kFieldWidth = 10;
+constexpr int kModelInputFields = 10;
+constexpr int kLayersPerLine = 10;
+
+// Field k (from 0) of a fixed-width line; nullopt-like false when it is not a number.
+bool field(const std::string& line, int k, double& value) {
+  const std::size_t from = static_cast<std::size_t>(k) * kFieldWidth;
+  if (line.size() < from + kFieldWidth) return false;
+  const std::string text = line.substr(from, kFieldWidth);
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str();
+}
+
+bool observed(double value) { return !common::isMissing(value); }
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace
+
+std::string countModelInput(const std::string& path, TermSummary& summary) {
+  common::InputFile file;
+  if (const int status = file.open(path); status != 0) {
+    return "cannot read " + path + ": " + common::statusText(status);
+  }
+  std::string line;
+  if (file.readLine(line) != 0) return path + " has no header line";
+  summary.stations = summary.withReports = summary.withDepth = summary.withWeather = 0;
+  int status = 0;
+  while ((status = file.readLine(line)) == 0) {
+    double values[kModelInputFields];
+    for (int k = 0; k < kModelInputFields; ++k) {
+      if (!field(line, k, values[k])) {
+        return path + " line " + std::to_string(file.lineNumber()) + " is not a model input row";
+      }
+    }
+    // The loader writes a station without a single report as a missing height and mean
+    // temperature, with its snow depth, maximum temperature and precipitation at 0: those
+    // zeros look like bare ground, so only the two that can be missing tell a report.
+    const double height = values[3], depth = values[4], meanT = values[6];
+    ++summary.stations;
+    if (observed(height) || observed(meanT)) ++summary.withReports;
+    if (observed(depth) && depth > 0.0) ++summary.withDepth;
+    if (observed(meanT)) ++summary.withWeather;
+  }
+  if (status != common::kEndOfFile)
+    return "cannot read " + path + ": " + common::statusText(status);
+  return "";
+}
+
+int termsReadFromLog(const std::string& output) {
+  int notRead = 0;
+  for (std::size_t at = output.find("WARNING: term "); at != std::string::npos;
+       at = output.find("WARNING: term ", at + 1)) {
+    ++notRead;
+  }
+  return notRead >= kTermsPerDay ? 0 : kTermsPerDay - notRead;
+}
+
+std::string countResults(const std::string& path, int layersCount, TermSummary& summary) {
+  common::InputFile file;
+  if (const int status = file.open(path); status != 0) {
+    return "cannot read " + path + ": " + common::statusText(status);
+  }
+  // Layers beyond ten go on lines of their own, in the header and in every row.
+  const int linesPerRow = layersCount > kLayersPerLine ? 1 + (layersCount - 1) / kLayersPerLine : 1;
+  std::string line;
+  for (int k = 0; k < linesPerRow; ++k) {
+    if (file.readLine(line) != 0) return path + " has no header";
+  }
+  int rows = 0, withSnow = 0;
+  double total = 0.0;
+  int status = 0;
+  while ((status = file.readLine(line)) == 0) {
+    double swe = 0.0;
+    if (!field(line, 3, swe)) {
+      return path + " line " + std::to_string(file.lineNumber()) + " is not a result row";
+    }
+    for (int k = 1; k < linesPerRow; ++k) {
+      if (file.readLine(line) != 0) return path + " ends inside a row";
+    }
+    ++rows;
+    if (swe > 0.0) ++withSnow;
+    total += swe;
+  }
+  if (status != common::kEndOfFile)
+    return "cannot read " + path + ": " + common::statusText(status);
+  summary.withSnow = withSnow;
+  summary.meanSwe = rows > 0 ? total / rows : 0.0;
+  summary.computed = true;
+  return "";
+}
+
+bool isOutage(const TermSummary& summary, int outagePercent) {
+  if (summary.termsRead == 0) return true;
+  // Integers only, so a share exactly at the threshold is decided the same everywhere.
+  return static_cast<long long>(summary.withReports) * 100 <
+         static_cast<long long>(summary.stations) * outagePercent;
+}
+
+std::string summaryLine(const TermSummary& s) {
+  std::string line =
+      "summary term " + formatTerm(s.term) + ": stations " + std::to_string(s.stations) +
+      ", with reports " + std::to_string(s.withReports) + ", with snow depth " +
+      std::to_string(s.withDepth) + ", with full weather " + std::to_string(s.withWeather) +
+      ", terms read " + std::to_string(s.termsRead) + " of " + std::to_string(kTermsPerDay);
+  if (s.computed) {
+    line +=
+        ", with snow " + std::to_string(s.withSnow) + ", mean swe " + fixed(s.meanSwe, 3) + " mm";
+  } else {
+    line += ", not computed";
+  }
+  if (s.outage) line += s.outageAccepted ? ", outage accepted" : ", OUTAGE";
+  return line;
+}
+
+std::string summaryJson(const TermSummary& s, const std::string& at) {
+  auto number = [](const char* key, const std::string& value) {
+    return std::string("  \"") + key + "\": " + value + ",\n";
+  };
+  return "{\n" + number("time", "\"" + at + "\"") +
+         number("term", "\"" + formatTerm(s.term) + "\"") +
+         number("stations", std::to_string(s.stations)) +
+         number("stations_with_reports", std::to_string(s.withReports)) +
+         number("stations_with_snow_depth", std::to_string(s.withDepth)) +
+         number("stations_with_full_weather", std::to_string(s.withWeather)) +
+         number("terms_read", std::to_string(s.termsRead)) +
+         number("terms_expected", std::to_string(kTermsPerDay)) +
+         number("computed", s.computed ? "true" : "false") +
+         number("stations_with_snow", s.computed ? std::to_string(s.withSnow) : "null") +
+         number("mean_swe_mm", s.computed ? fixed(s.meanSwe, 3) : "null") +
+         number("outage", s.outage ? "true" : "false") +
+         "  \"outage_accepted\": " + (s.outageAccepted ? "true" : "false") + "\n}\n";
+}
+
+}  // namespace snowrun

@@ -1,0 +1,146 @@
+// baruhist remap: a history carried over to a new station list. Entries pair with stations by
+// position only, so a station list that changes (a station closed, one opened, the file sorted
+// anew) needs its history rebuilt by station number, or every later run would give one
+// station's snow to another.
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "barucalc/history.h"
+#include "common/file_io.h"
+#include "common/list_reader.h"
+#include "common/mod_errors.h"
+#include "tools/baruhist/commands.h"
+#include "tools/baruhist/history_scan.h"
+
+namespace baruhist {
+namespace {
+
+// The station numbers of a stations file (a header line, then "number latitude longitude"
+// per station), in order. Returns "" or what is wrong.
+std::string readStations(const std::string& path, std::vector<std::int32_t>& numbers) {
+  common::InputFile file;
+  if (const int status = file.open(path); status != 0) {
+    return "cannot read " + path + ": " + common::statusText(status);
+  }
+  std::string line;
+  if (file.readLine(line) != 0) return path + " has no header line";
+  std::map<std::int32_t, std::int64_t> seen;
+  int status = 0;
+  while ((status = file.readLine(line)) == 0) {
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    std::string number, latitude, longitude;
+    if (!(fields >> number >> latitude >> longitude)) continue;
+    std::int32_t value = 0;
+    if (common::parseListInteger(number, value) != 0) {
+      return path + " line " + std::to_string(file.lineNumber()) + ": '" + number +
+             "' is not a station number";
+    }
+    if (const auto [at, added] = seen.emplace(value, file.lineNumber()); !added) {
+      return path + " lists station " + number + " twice (lines " + std::to_string(at->second) +
+             " and " + std::to_string(file.lineNumber()) + ")";
+    }
+    numbers.push_back(value);
+  }
+  if (status != common::kEndOfFile)
+    return "cannot read " + path + ": " + common::statusText(status);
+  return "";
+}
+
+// Writes bytes to path through path.tmp, so the history appears whole or not at all.
+int writeWhole(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".tmp";
+  common::OutputFile file;
+  int status = file.open(temporary, common::WriteMode::kTruncate);
+  if (status != 0) return status;
+  status = file.write(bytes);
+  if (status == 0) status = file.sync();
+  const int closed = file.close();
+  if (status == 0) status = closed;
+  if (status == 0) status = common::renameFile(temporary, path);
+  if (status != 0) {
+    ::unlink(temporary.c_str());
+    return status;
+  }
+  (void)common::syncDirectoryOf(path);
+  return 0;
+}
+
+}  // namespace
+
+int runRemap(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string& oldStations = options.files[0];
+  const std::string& newStations = options.files[1];
+  const std::string& history = options.files[2];
+  const std::string& newHistory = options.files[3];
+  for (const std::string& input : {oldStations, newStations, history}) {
+    if (common::sameFile(newHistory, input) || common::sameFile(newHistory + ".tmp", input)) {
+      err << "baruhist: remap: " << newHistory << " is " << input
+          << ", an input; write the new history to a file of its own\n";
+      return kExitTrouble;
+    }
+  }
+  std::vector<std::int32_t> before, after;
+  for (auto [path, numbers] : {std::pair{&oldStations, &before}, std::pair{&newStations, &after}}) {
+    if (std::string problem = readStations(*path, *numbers); !problem.empty()) {
+      err << "baruhist: remap: " << problem << "\n";
+      return kExitTrouble;
+    }
+  }
+
+  HistoryScanner scanner;
+  if (std::string problem = scanner.open(history); !problem.empty()) {
+    err << "baruhist: remap: " << problem << "\n";
+    return kExitTrouble;
+  }
+  std::map<std::int32_t, HistoryEntry> entries;
+  for (const std::int32_t number : before) {
+    HistoryEntry entry;
+    const HistoryScanner::Step step = scanner.next(entry);
+    if (step == HistoryScanner::kProblem) {
+      err << "baruhist: remap: " << problemLine(history, scanner.problem()) << "\n";
+      return kExitTrouble;
+    }
+    if (step == HistoryScanner::kEnd) {
+      err << "baruhist: remap: " << history << " holds " << scanner.entriesRead()
+          << " entries, fewer than the " << before.size() << " stations of " << oldStations << "\n";
+      return kExitTrouble;
+    }
+    entries.emplace(number, std::move(entry));
+  }
+
+  std::string bytes;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    const auto found = entries.find(after[k]);
+    if (found == entries.end()) {
+      // A station without history starts bare, as the model starts every station of a season.
+      barucalc::appendHistoryEntry(bytes, 0, {});
+      out << "new station " << after[k] << " (entry " << k + 1 << "): starts without snow\n";
+      continue;
+    }
+    barucalc::appendHistoryEntry(bytes, found->second.storedDepth, found->second.profile);
+    ++kept;
+  }
+  std::size_t removed = 0;
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (std::find(after.begin(), after.end(), before[k]) != after.end()) continue;
+    const HistoryEntry& entry = entries.at(before[k]);
+    out << "removed station " << before[k] << " (entry " << k + 1 << " of " << history << ", "
+        << std::max<std::int64_t>(entry.storedDepth, 0) << " cm of snow)\n";
+    ++removed;
+  }
+  if (const int status = writeWhole(newHistory, bytes); status != 0) {
+    err << "baruhist: remap: cannot write " << newHistory << ": " << common::statusText(status)
+        << "\n";
+    return kExitTrouble;
+  }
+  out << newHistory << ": " << after.size() << " entries: " << kept << " kept, "
+      << after.size() - kept << " new, " << removed << " removed\n";
+  return kExitOk;
+}
+
+}  // namespace baruhist
