@@ -360,4 +360,25 @@ int syncDirectoryOf(const std::string& path) {
   return status;
 }
 
+int commitReplacement(OutputFile& file, int status, const std::string& temporary,
+                      const std::string& path) {
+  if (status == 0) status = file.sync();
+  const int closed = file.close();  // the descriptor goes before an unlink, even after a failure
+  if (status == 0) status = closed;
+  if (status == 0) status = renameFile(temporary, path);
+  if (status != 0) {
+    ::unlink(temporary.c_str());
+    return status;
+  }
+  return syncDirectoryOf(path);
+}
+
+int replaceWholeFile(const std::string& path, const std::string& temporary,
+                     std::string_view content) {
+  OutputFile file;
+  const int status = file.open(temporary, WriteMode::kTruncate);
+  if (status != 0) return status;
+  return commitReplacement(file, file.write(content), temporary, path);
+}
+
 }  // namespace common

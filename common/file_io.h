@@ -145,4 +145,16 @@ bool sameFile(const std::string& a, const std::string& b);
 // Returns 0 or the errno.
 [[nodiscard]] int syncDirectoryOf(const std::string& path);
 
+// Ends the writing of temporary, a stand-in for path: when status (the writing's so far) is 0,
+// syncs temporary to the disk, closes it, renames it over path and syncs the folder, so that
+// path holds its old content or the whole new one whatever happens to the machine. After a
+// failure temporary is removed and path is as it was (unless only the folder's sync failed).
+// Returns 0 or the first failure's status.
+[[nodiscard]] int commitReplacement(OutputFile& file, int status, const std::string& temporary,
+                                    const std::string& path);
+
+// Replaces path's content with content that way, through temporary.
+[[nodiscard]] int replaceWholeFile(const std::string& path, const std::string& temporary,
+                                   std::string_view content);
+
 }  // namespace common

@@ -137,6 +137,37 @@ TEST(OutputFile, AFileSizeLimitIsReported) {
   EXPECT_EQ(closed, EFBIG);
 }
 
+// A replacement is whole or not at all: a write that fails (here at a file size limit) leaves
+// the old content and no temporary behind.
+TEST(ReplaceWholeFile, ReplacesOrLeavesTheOldContent) {
+  testing::TempDir dir;
+  const std::string path = dir.file("state");
+  const std::string temporary = dir.file("state.new");
+  ASSERT_EQ(replaceWholeFile(path, temporary, "first\n"), 0);
+  ASSERT_EQ(replaceWholeFile(path, temporary, "second\n"), 0);
+  EXPECT_EQ(testing::readFile(path), "second\n");
+  EXPECT_FALSE(testing::fileExists(temporary));
+
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int status = replaceWholeFile(path, temporary, std::string(5000, 'a'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(status, EFBIG);
+  EXPECT_EQ(testing::readFile(path), "second\n");
+  EXPECT_FALSE(testing::fileExists(temporary));
+
+  EXPECT_EQ(replaceWholeFile(path, dir.file("missing/state.new"), "third\n"), ENOENT);
+  EXPECT_EQ(testing::readFile(path), "second\n");
+}
+
 // A FIFO without a writer would block a plain open for ever, and a device hands out endless
 // bytes: neither is opened as an input, and the refusal does not wait.
 TEST(InputFile, OpenRegularRefusesWhatIsNotAFileWithoutWaiting) {

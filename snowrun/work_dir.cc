@@ -29,18 +29,7 @@ int makeFolders(const std::string& path) {
 }
 
 int replaceFile(const std::string& path, const std::string& content) {
-  const std::string temporary = path + ".new";
-  common::OutputFile file;
-  int status = file.open(temporary, common::WriteMode::kTruncate);
-  if (status != 0) return status;
-  status = file.write(content);
-  if (status == 0) status = file.sync();
-  const int closed = file.close();
-  if (status == 0) status = closed;
-  if (status == 0) status = common::renameFile(temporary, path);
-  if (status == 0) status = common::syncDirectoryOf(path);
-  if (status != 0) ::unlink(temporary.c_str());
-  return status;
+  return common::replaceWholeFile(path, path + ".new", content);
 }
 
 int copyFile(const std::string& from, const std::string& to) {
@@ -64,13 +53,7 @@ int copyFile(const std::string& from, const std::string& to) {
     if (status == 0) status = output.write(buffer, size);
     if (status != 0) break;
   }
-  if (status == 0) status = output.sync();
-  const int closed = output.close();
-  if (status == 0) status = closed;
-  if (status == 0) status = common::renameFile(temporary, to);
-  if (status == 0) status = common::syncDirectoryOf(to);
-  if (status != 0) ::unlink(temporary.c_str());
-  return status;
+  return common::commitReplacement(output, status, temporary, to);
 }
 
 int removeFile(const std::string& path) {

@@ -52,21 +52,7 @@ std::string readStations(const std::string& path, std::vector<std::int32_t>& num
 
 // Writes bytes to path through path.tmp, so the history appears whole or not at all.
 int writeWhole(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".tmp";
-  common::OutputFile file;
-  int status = file.open(temporary, common::WriteMode::kTruncate);
-  if (status != 0) return status;
-  status = file.write(bytes);
-  if (status == 0) status = file.sync();
-  const int closed = file.close();
-  if (status == 0) status = closed;
-  if (status == 0) status = common::renameFile(temporary, path);
-  if (status != 0) {
-    ::unlink(temporary.c_str());
-    return status;
-  }
-  (void)common::syncDirectoryOf(path);
-  return 0;
+  return common::replaceWholeFile(path, path + ".tmp", bytes);
 }
 
 }  // namespace
