@@ -129,9 +129,13 @@ const NamelistItem* findItem(std::span<const NamelistItem> items, std::string_vi
 // A value as a reason shows it: whole when short, else its beginning and its length.
 std::string shown(std::string_view value) {
   constexpr std::size_t kShownChars = 60;
-  if (value.size() <= kShownChars) return "'" + std::string(value) + "'";
-  return "'" + std::string(value.substr(0, kShownChars)) + "...' (" + std::to_string(value.size()) +
-         " characters)";
+  // Appended piece by piece: "'" + std::string(...) trips a false -Wrestrict of g++ 12 at -O3.
+  std::string text = "'";
+  if (value.size() <= kShownChars) return text.append(value).append("'");
+  return text.append(value.substr(0, kShownChars))
+      .append("...' (")
+      .append(std::to_string(value.size()))
+      .append(" characters)");
 }
 
 int readValue(Cursor& cursor, const NamelistItem& item) {

@@ -134,8 +134,8 @@ std::string summaryJson(const TermSummary& s, const std::string& at) {
   auto number = [](const char* key, const std::string& value) {
     return std::string("  \"") + key + "\": " + value + ",\n";
   };
-  return "{\n" + number("time", "\"" + at + "\"") +
-         number("term", "\"" + formatTerm(s.term) + "\"") +
+  auto text = [](const std::string& value) { return std::string(1, '"').append(value) + '"'; };
+  return "{\n" + number("time", text(at)) + number("term", text(formatTerm(s.term))) +
          number("stations", std::to_string(s.stations)) +
          number("stations_with_reports", std::to_string(s.withReports)) +
          number("stations_with_snow_depth", std::to_string(s.withDepth)) +
