@@ -116,23 +116,42 @@ TEST(OutputFile, AFullDeviceIsReportedAndSticks) {
   EXPECT_EQ(out.close(), ENOSPC);
 }
 
+// While it lives, files may not grow beyond bytes: a write past the limit fails with EFBIG
+// instead of the signal that would end the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    EXPECT_EQ(sigaction(SIGXFSZ, &ignore, &previousAction_), 0);
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit_), 0);
+    rlimit limit = previousLimit_;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previousLimit_);
+    sigaction(SIGXFSZ, &previousAction_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  struct sigaction previousAction_ {};
+  rlimit previousLimit_{};
+};
+
 TEST(OutputFile, AFileSizeLimitIsReported) {
   testing::TempDir dir;
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  OutputFile out;
-  int status = out.open(dir.file("big"), WriteMode::kTruncate);
-  if (status == 0) status = out.write(std::string(5000, 'a'));
-  const int closed = out.close();
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int status = 0;
+  int closed = 0;
+  {
+    const FileSizeLimit limit(1000);
+    OutputFile out;
+    status = out.open(dir.file("big"), WriteMode::kTruncate);
+    if (status == 0) status = out.write(std::string(5000, 'a'));
+    closed = out.close();
+  }
   EXPECT_EQ(status, 0);  // the first 1000 bytes fit; the rest fails
   EXPECT_EQ(closed, EFBIG);
 }
@@ -148,18 +167,11 @@ TEST(ReplaceWholeFile, ReplacesOrLeavesTheOldContent) {
   EXPECT_EQ(testing::readFile(path), "second\n");
   EXPECT_FALSE(testing::fileExists(temporary));
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int status = replaceWholeFile(path, temporary, std::string(5000, 'a'));
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  int status = 0;
+  {
+    const FileSizeLimit limit(1000);
+    status = replaceWholeFile(path, temporary, std::string(5000, 'a'));
+  }
   EXPECT_EQ(status, EFBIG);
   EXPECT_EQ(testing::readFile(path), "second\n");
   EXPECT_FALSE(testing::fileExists(temporary));
