@@ -6,6 +6,7 @@
 #include "barucalc/history.h"
 #include "common/file_io.h"
 #include "common/mod_errors.h"
+#include "db2baru/station_numbers.h"
 
 namespace snowrun {
 namespace {
@@ -20,30 +21,11 @@ bool parseNumber(const std::string& token, std::int32_t& value) {
 
 std::string readStationNumbers(const std::string& path, std::vector<std::int32_t>& numbers) {
   numbers.clear();
-  common::InputFile file;
-  if (const int status = file.open(path); status != 0) {
-    return "cannot read the stations file " + path + ": " + common::statusText(status);
+  std::vector<db2baru::ListedStation> stations;
+  if (std::string problem = db2baru::readStationNumbers(path, stations); !problem.empty()) {
+    return problem;
   }
-  std::string line;
-  if (file.readLine(line) != 0) return "the stations file " + path + " has no header line";
-  int status = 0;
-  while ((status = file.readLine(line)) == 0) {
-    for (char& c : line) {
-      if (c == ',' || c == '\t' || c == '\r') c = ' ';
-    }
-    std::istringstream fields(line);
-    std::string number, latitude, longitude;
-    if (!(fields >> number >> latitude >> longitude)) continue;  // the loader skips these too
-    std::int32_t value = 0;
-    if (!parseNumber(number, value)) {
-      return "the stations file " + path + " line " + std::to_string(file.lineNumber()) + ": '" +
-             number + "' is not a station number";
-    }
-    numbers.push_back(value);
-  }
-  if (status != common::kEndOfFile) {
-    return "cannot read the stations file " + path + ": " + common::statusText(status);
-  }
+  for (const db2baru::ListedStation& station : stations) numbers.push_back(station.number);
   if (numbers.empty()) return "the stations file " + path + " lists no station";
   return "";
 }

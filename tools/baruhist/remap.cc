@@ -6,47 +6,32 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 #include "barucalc/history.h"
 #include "common/file_io.h"
-#include "common/list_reader.h"
 #include "common/mod_errors.h"
+#include "db2baru/station_numbers.h"
 #include "tools/baruhist/commands.h"
 #include "tools/baruhist/history_scan.h"
 
 namespace baruhist {
 namespace {
 
-// The station numbers of a stations file (a header line, then "number latitude longitude"
-// per station), in order. Returns "" or what is wrong.
+// The station numbers of a stations file, in order; a number listed twice is refused, as it
+// would leave one of the two stations without its history. Returns "" or what is wrong.
 std::string readStations(const std::string& path, std::vector<std::int32_t>& numbers) {
-  common::InputFile file;
-  if (const int status = file.open(path); status != 0) {
-    return "cannot read " + path + ": " + common::statusText(status);
+  std::vector<db2baru::ListedStation> stations;
+  if (std::string problem = db2baru::readStationNumbers(path, stations); !problem.empty()) {
+    return problem;
   }
-  std::string line;
-  if (file.readLine(line) != 0) return path + " has no header line";
   std::map<std::int32_t, std::int64_t> seen;
-  int status = 0;
-  while ((status = file.readLine(line)) == 0) {
-    std::replace(line.begin(), line.end(), ',', ' ');
-    std::istringstream fields(line);
-    std::string number, latitude, longitude;
-    if (!(fields >> number >> latitude >> longitude)) continue;
-    std::int32_t value = 0;
-    if (common::parseListInteger(number, value) != 0) {
-      return path + " line " + std::to_string(file.lineNumber()) + ": '" + number +
-             "' is not a station number";
+  for (const db2baru::ListedStation& station : stations) {
+    if (const auto [at, added] = seen.emplace(station.number, station.line); !added) {
+      return path + " lists station " + std::to_string(station.number) + " twice (lines " +
+             std::to_string(at->second) + " and " + std::to_string(station.line) + ")";
     }
-    if (const auto [at, added] = seen.emplace(value, file.lineNumber()); !added) {
-      return path + " lists station " + number + " twice (lines " + std::to_string(at->second) +
-             " and " + std::to_string(file.lineNumber()) + ")";
-    }
-    numbers.push_back(value);
+    numbers.push_back(station.number);
   }
-  if (status != common::kEndOfFile)
-    return "cannot read " + path + ": " + common::statusText(status);
   return "";
 }
 
