@@ -9,6 +9,7 @@
 #include "common/file_io.h"
 #include "common/file_lock.h"
 #include "common/mod_errors.h"
+#include "db2baru/loadFromDB.h"
 #include "snowrun/stations.h"
 #include "snowrun/summary.h"
 
@@ -404,8 +405,8 @@ ExitStatus Cycle::runOne(Term term, bool acceptOutage) {
     log_.error(problem);
     return kProgramFailed;
   }
-  // Exit status 8: not one of the nine terms could be read, which is an outage, not a fault.
-  constexpr int kLoaderReadNoTerm = 8;
+  // Not one of the nine terms could be read: an outage, not a fault.
+  constexpr int kLoaderReadNoTerm = db2baru::kNoTermRead;
   if (loaded != 0 && loaded != kLoaderReadNoTerm) {
     log_.error("db2baru for " + name + " ended with exit status " + std::to_string(loaded) +
                " (log: " + loaderLog + ")");
