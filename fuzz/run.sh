@@ -12,7 +12,7 @@
 # Exit status 0 when no target failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/ensure-packages.sh netbase clang libclang-rt-14-dev cmake ninja-build libgtest-dev libgmock-dev libgmp-dev
+bash tools/ensure-packages.sh netbase clang libclang-rt-14-dev cmake ninja-build libgdal-dev gdal-bin netcdf-bin libgtest-dev libgmock-dev libgmp-dev
 
 mode=${1:-smoke}
 shift || true

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 
 #include "meshfill/input_file.h"
@@ -119,7 +120,11 @@ void DestinationFile::discard() {
   temporary_.clear();
 }
 
-RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
+namespace {
+
+// Writes the nodes through the file in blocks, each node's text made by appendNode.
+template <typename AppendNode>
+RunResult writeNodes(const char* path, const std::vector<Node>& grid, AppendNode appendNode) {
   say("   Destination file opening...");
   DestinationFile file;
   if (!file.open(path)) return RunResult{kDestinationOpenError, systemCause(path, file.error())};
@@ -135,10 +140,7 @@ RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
     return written;
   };
   for (const Node& node : grid) {
-    for (const double value : {node.x, node.y, node.z}) {
-      out = appendFixed(out, value);
-      *out++ = '\n';
-    }
+    out = appendNode(out, node);
     // A failed write ends the run; the file removes its temporary.
     if (static_cast<std::size_t>(out - blockStart) >= kBlockSize && !flushBlock()) {
       return RunResult{kDestinationWriteError, systemCause(path, file.error())};
@@ -148,6 +150,34 @@ RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
     return RunResult{kDestinationWriteError, systemCause(path, file.error())};
   }
   return RunResult{};
+}
+
+}  // namespace
+
+RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
+  return writeNodes(path, grid, [](char* out, const Node& node) {
+    for (const double value : {node.x, node.y, node.z}) {
+      out = appendFixed(out, value);
+      *out++ = '\n';
+    }
+    return out;
+  });
+}
+
+RunResult writeXyzDestination(const char* path, const std::vector<Node>& grid) {
+  return writeNodes(path, grid, [](char* out, const Node& node) {
+    out = appendFixed(out, node.x);
+    *out++ = ' ';
+    out = appendFixed(out, node.y);
+    *out++ = ' ';
+    if (std::isnan(node.z)) {
+      for (const char c : {'N', 'a', 'N'}) *out++ = c;
+    } else {
+      out = appendFixed(out, node.z);
+    }
+    *out++ = '\n';
+    return out;
+  });
 }
 
 }  // namespace meshfill

@@ -68,4 +68,8 @@ class DestinationFile {
 // fails; the earlier destination then stays as it was.
 RunResult writeDestination(const char* path, const std::vector<Node>& grid);
 
+// The same with one "x y value" line per node, in fixed point; a value that is not a number is
+// written "NaN".
+RunResult writeXyzDestination(const char* path, const std::vector<Node>& grid);
+
 }  // namespace meshfill

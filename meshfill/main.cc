@@ -1,9 +1,44 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "common/program_info.h"
+#include "meshfill/helper_thread.h"
+#include "meshfill/product_options.h"
+#include "meshfill/product_writer.h"
 #include "meshfill/run.h"
 #include "meshfill/thread_setting.h"
 #include "meshfill/usage.h"
+
+namespace {
+
+// The options form: a mistake in the options is told before any file is read.
+int runWithOptions(const std::vector<std::string>& args) {
+  std::string error;
+  const std::optional<meshfill::ProductOptions> options = meshfill::readProductOptions(args, error);
+  if (options) error = meshfill::checkCrs(options->crs);
+  if (!error.empty()) {
+    std::cerr << "meshfill: " << error << "\nTry 'meshfill --help'." << std::endl;
+    return meshfill::kUsageError;
+  }
+  const meshfill::RunOptions runOptions = meshfill::runOptionsFromEnvironment();
+  const bool raster = options->format == meshfill::ProductFormat::kNetcdf ||
+                      options->format == meshfill::ProductFormat::kGeotiff;
+  const std::jthread prepare =
+      meshfill::threadIfAny(runOptions.helperThreads && raster, meshfill::prepareRasterWriters);
+  const meshfill::GridWriter writer = [&](meshfill::ValuedGrid& grid) {
+    return meshfill::writeProduct(*options, grid);
+  };
+  const meshfill::RunResult result = meshfill::processProduct(
+      options->source.c_str(), options->region ? nullptr : options->gridFile.c_str(),
+      options->region ? &*options->region : nullptr, options->destination.c_str(),
+      options->eps.c_str(), runOptions, writer);
+  std::cout << meshfill::finalMessage(result.code) << std::endl;
+  if (!result.cause.empty()) std::cerr << "meshfill: " << result.cause << std::endl;
+  return result.code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Only alone: in the four-argument form the first argument is a file name.
@@ -12,6 +47,8 @@ int main(int argc, char** argv) {
     return common::answerInfoRequest(request, "meshfill", meshfill::helpText(),
                                      meshfill::kUsageError);
   }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (meshfill::isOptionsForm(args)) return runWithOptions(args);
   if (argc != 5) {
     std::cout << meshfill::usageMessage() << std::flush;
     return meshfill::kUsageError;

@@ -52,11 +52,22 @@ std::string_view usageMessage() {
 
 namespace {
 
-void sayParameters(const char* srcFileName, const char* gridFileName, const char* dstFileName,
-                   const char* epsText) {
+std::string regionText(const Region& region) {
+  return formatFixed(region.west) + "/" + formatFixed(region.east) + "/" +
+         formatFixed(region.south) + "/" + formatFixed(region.north) + ", spacing " +
+         formatFixed(region.dx) + "/" + formatFixed(region.dy) + ", " +
+         std::to_string(region.columns) + "x" + std::to_string(region.rows) + " nodes";
+}
+
+void sayParameters(const char* srcFileName, const char* gridFileName, const Region* region,
+                   const char* dstFileName, const char* epsText) {
   say("meshfill starting. Parameters:");
   say(std::string("   Source file: ") + srcFileName);
-  say(std::string("   Grid file: ") + gridFileName);
+  if (gridFileName != nullptr) {
+    say(std::string("   Grid file: ") + gridFileName);
+  } else {
+    say("   Grid region: " + regionText(*region));
+  }
   say(std::string("   Destination file: ") + dstFileName);
   say(std::string("   Eps: ") + epsText);
 }
@@ -93,9 +104,22 @@ RunResult refine(Triangulation& triangulation, double eps, const char* epsText) 
   return RunResult{};
 }
 
-RunResult runSteps(const char* srcFileName, const char* gridFileName, const char* dstFileName,
-                   const char* epsText, const RunOptions& options) {
-  sayParameters(srcFileName, gridFileName, dstFileName, epsText);
+// The nodes of a region, row after row from north, each row from west; values 0.
+std::vector<Node> regionNodes(const Region& region) {
+  std::vector<Node> nodes;
+  nodes.reserve(static_cast<std::size_t>(region.columns) * static_cast<std::size_t>(region.rows));
+  for (int r = 0; r < region.rows; ++r) {
+    for (int c = 0; c < region.columns; ++c) nodes.push_back(Node{region.x(c), region.y(r), 0.0});
+  }
+  return nodes;
+}
+
+// The whole run; the grid comes from the grid file when gridFileName is given, else from the
+// region, and a writer, when given, takes the place of the destination's text form.
+RunResult runSteps(const char* srcFileName, const char* gridFileName, const Region* region,
+                   const char* dstFileName, const char* epsText, const RunOptions& options,
+                   const GridWriter* writer) {
+  sayParameters(srcFileName, gridFileName, region, dstFileName, epsText);
   const std::optional<double> eps = checkEps(epsText);
   if (!eps) {
     return RunResult{kBadEps, "eps " + quoted(epsText) + " is not a positive finite number"};
@@ -107,7 +131,8 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const char
     return read;
   }
   // Read beside the build and refinement; its outcome is told when the run comes to the grid.
-  GridFile gridFile(gridFileName, options.helperThreads);
+  std::optional<GridFile> gridFile;
+  if (gridFileName != nullptr) gridFile.emplace(gridFileName, options.helperThreads);
 
   say("   Triangulation build...");
   triangulate(triangulation, options.helperThreads);
@@ -118,14 +143,38 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const char
   clock.stage("refine");
   say("   Triangulation complete...");
 
-  say("   Grid file opening...");
-  if (RunResult read = gridFile.finish(); read.code != kCompleted) return read;
+  std::vector<Node> regionGrid;
+  int dim1 = 0;
+  int dim2 = 0;
+  if (gridFile) {
+    say("   Grid file opening...");
+    if (RunResult read = gridFile->finish(); read.code != kCompleted) return read;
+    dim1 = gridFile->dim1();
+    dim2 = gridFile->dim2();
+  } else {
+    regionGrid = regionNodes(*region);
+    dim1 = region->columns;
+    dim2 = region->rows;
+    say("   Loading nodes of grid " + std::to_string(dim1) + "x" + std::to_string(dim2));
+  }
+  std::vector<Node>& nodes = gridFile ? gridFile->nodes() : regionGrid;
   clock.stage("read grid");
 
-  interpolate(triangulation, gridFile.dim1(), gridFile.dim2(), gridFile.nodes(),
-              options.helperThreads);
+  interpolate(triangulation, dim1, dim2, nodes, options.helperThreads);
   clock.stage("interpolate");
-  RunResult written = writeDestination(dstFileName, gridFile.nodes());
+  RunResult written;
+  if (writer == nullptr) {
+    written = writeDestination(dstFileName, nodes);
+  } else {
+    ValuedGrid valued{nodes, std::vector<unsigned char>(nodes.size())};
+    // The interpolation gives exactly 0 outside the hull: a node with another value is inside,
+    // and only the zeros take the hull test (testing every node of a large grid took nearly half
+    // as long as writing its text form).
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      valued.inside[i] = nodes[i].z != 0.0 || triangulation.holdsValueAt(nodes[i]) ? 1 : 0;
+    }
+    written = (*writer)(valued);
+  }
   clock.stage("write");
   return written;
 }
@@ -147,9 +196,19 @@ int process(const char* srcFileName, const char* gridFileName, const char* dstFi
 RunResult processWithCause(const char* srcFileName, const char* gridFileName,
                            const char* dstFileName, const char* eps, const RunOptions& options) {
   try {
-    return runSteps(srcFileName, gridFileName, dstFileName, eps, options);
+    return runSteps(srcFileName, gridFileName, nullptr, dstFileName, eps, options, nullptr);
   } catch (const std::bad_alloc&) {
     // Short enough for the string's own room: telling it needs no memory.
+    return RunResult{kOutOfMemory, "out of memory"};
+  }
+}
+
+RunResult processProduct(const char* srcFileName, const char* gridFileName, const Region* region,
+                         const char* dstFileName, const char* eps, const RunOptions& options,
+                         const GridWriter& writer) {
+  try {
+    return runSteps(srcFileName, gridFileName, region, dstFileName, eps, options, &writer);
+  } catch (const std::bad_alloc&) {
     return RunResult{kOutOfMemory, "out of memory"};
   }
 }

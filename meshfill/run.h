@@ -2,11 +2,15 @@
 // and write the result.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "meshfill/node.h"
 // The number reading and writing of the three files (readNumberAt, formatFixed).
 #include "meshfill/number_text.h"
+#include "meshfill/product_options.h"
 
 namespace meshfill {
 
@@ -77,6 +81,26 @@ struct RunResult {
 // process, which gives the cause instead of printing it.
 RunResult processWithCause(const char* srcFileName, const char* gridFileName,
                            const char* dstFileName, const char* eps, const RunOptions& options);
+
+// The grid of a run once valued, as a writer of the options form gets it: the nodes in grid
+// order with their values, and for each whether it lies inside the points' hull (1) or outside
+// it (0), where its value is 0.
+struct ValuedGrid {
+  std::vector<Node>& nodes;
+  std::vector<unsigned char> inside;
+};
+
+// Writes the valued grid to the destination; kDestinationOpenError or kDestinationWriteError
+// with the cause when it cannot.
+using GridWriter = std::function<RunResult(ValuedGrid& grid)>;
+
+// The run of the options form: the grid from the grid file gridFileName or, when that is null,
+// made from the region (its rows from north to south, each from west to east), and the result
+// handed to writer. The progress lines are those of processWithCause, but for the grid's lines
+// when it comes from a region.
+RunResult processProduct(const char* srcFileName, const char* gridFileName, const Region* region,
+                         const char* dstFileName, const char* eps, const RunOptions& options,
+                         const GridWriter& writer);
 
 // The last line main prints for a code of process.
 std::string_view finalMessage(int code);

@@ -118,6 +118,10 @@ class Triangulation {
   // exact at the corners; 0 outside the hull and when the points span no area.
   double valueOfNode(const Node& node);
 
+  // True when the surface has a value at the point: the points span an area and the point lies
+  // in their hull. Elsewhere valueOfNode gives 0, which a product tells apart from a value.
+  bool holdsValueAt(const Node& node) const { return hullHasArea && pointInCover(node); }
+
   // The same, for nodes taken in a row: the search starts from near, the triangle where the
   // node before was found (null for none), and leaves there the triangle of this node. Which
   // triangle a node on an edge goes to does not depend on where the search starts, so the value

@@ -6,7 +6,7 @@
 #        bash tools/test.sh sanitize   (only the sanitizer build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/ensure-packages.sh netbase g++ cmake ninja-build libgtest-dev libgmock-dev libgmp-dev python3 man-db groff-base
+bash tools/ensure-packages.sh netbase g++ cmake ninja-build libgdal-dev gdal-bin netcdf-bin libgtest-dev libgmock-dev libgmp-dev python3 man-db groff-base
 
 jobs=$(nproc)
 which=${1:-all}

@@ -35,7 +35,7 @@ die() { printf 'demo: %s\n' "$*" >&2; exit 1; }
 SAMPLE=$(cd "$SAMPLE" && pwd)
 
 say "Installing missing packages"
-bash tools/ensure-packages.sh netbase g++ cmake ninja-build python3 python3-matplotlib
+bash tools/ensure-packages.sh netbase g++ cmake ninja-build libgdal-dev python3 python3-matplotlib python3-gdal python3-numpy
 
 say "Building (Release) in $BUILD"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -143,13 +143,18 @@ stop_server
 say "Interpolating the snow water equivalent of $last onto a grid"
 $PY "$HERE/cut_points.py" "$RUN/results/$last.txt" "$RUN/points.txt" --input "$RUN/input/$last.txt" \
   | sed 's/$/ points/'
-$PY "$HERE/make_grid.py" "$RUN/grid.txt" --around "$RUN/stations.txt" --step 0.1
-run_logged "$RUN/logs/meshfill.log" "meshfill" \
-  "$MESHFILL" "$RUN/points.txt" "$RUN/grid.txt" "$RUN/grid_swe.txt" 0.5
+# A 0.1 degree grid around the stations, no data outside their area, and no SWE below 0 where the
+# refined surface overshoots between stations.
+region=$($PY "$HERE/make_grid.py" --region-only --around "$RUN/stations.txt" --step 0.1)
+for product in "swe_$last.nc" "swe_$last.tif"; do
+  run_logged "$RUN/logs/meshfill_${product##*.}.log" "meshfill ($product)" \
+    "$MESHFILL" -R "$region" -I 0.1 --clamp 0 --name swe --units mm \
+    "$RUN/points.txt" "$RUN/$product" 0.5
+done
 
 say "Drawing"
 title="Snow water equivalent, $(date -u -d "${last:0:8} ${last:8:2}:00" '+%d %B %Y %H UTC') ($stations stations)"
-$PY "$HERE/render_map.py" "$RUN/grid_swe.txt" "$RUN/results/$last.txt" "$RUN/stations.txt" \
+$PY "$HERE/render_map.py" "$RUN/swe_$last.nc" "$RUN/results/$last.txt" "$RUN/stations.txt" \
   "$RUN/swe_map.png" --points "$RUN/points.txt" --title "$title"
 picked=$($PY "$HERE/render_series.py" "$RUN" "$RUN/stations.txt" "$RUN/swe_series.png")
 
@@ -161,7 +166,7 @@ Done in ${elapsed} s: $terms terms, $first to $last.
   SWE and depth over time:         $RUN/swe_series.png   (stations $picked)
   result file of every term:       $RUN/results/YYYYMMDDHH.txt
   model input of every term:       $RUN/input/YYYYMMDDHH.txt
-  gridded SWE (x, y, value lines): $RUN/grid_swe.txt
+  gridded SWE (NetCDF, GeoTIFF):   $RUN/swe_$last.nc, $RUN/swe_$last.tif
   the season as snowrun keeps it:  $RUN/season/ (terms/YYYYMMDDHH/, snowrun.log, state/)
   program logs:                    $RUN/logs/, $RUN/season/terms/YYYYMMDDHH/*.log
 EOF

@@ -5,9 +5,12 @@ a y line, x varying fastest.
 
     make_grid.py OUT --box LON_MIN LON_MAX LAT_MIN LAT_MAX [--step DEG]
     make_grid.py OUT --around STATIONS [--margin DEG] [--step DEG]
+    make_grid.py --region-only --around STATIONS [--margin DEG] [--step DEG]
 
 --around takes the box of the stations file, widened by the margin and
-rounded outward to whole multiples of the step.
+rounded outward to whole multiples of the step.  --region-only writes no file
+and prints the box as the interpolator's -R argument, LON_MIN/LON_MAX/LAT_MIN/
+LAT_MAX, whose grid with -I STEP has the same nodes.
 """
 import argparse
 import math
@@ -17,7 +20,8 @@ import snowfiles
 
 def main():
     ap = argparse.ArgumentParser(description="write a regular grid file")
-    ap.add_argument("out")
+    ap.add_argument("out", nargs="?")
+    ap.add_argument("--region-only", action="store_true", help="print the box as -R W/E/S/N")
     where = ap.add_mutually_exclusive_group(required=True)
     where.add_argument("--box", type=float, nargs=4, metavar=("LON_MIN", "LON_MAX", "LAT_MIN", "LAT_MAX"))
     where.add_argument("--around", metavar="STATIONS")
@@ -26,6 +30,8 @@ def main():
     a = ap.parse_args()
     if a.step <= 0:
         ap.error("the step must be positive")
+    if (a.out is None) != a.region_only:
+        ap.error("give OUT or --region-only")
 
     if a.box:
         lon0, lon1, lat0, lat1 = a.box
@@ -41,6 +47,9 @@ def main():
     ny = int(round((lat1 - lat0) / a.step)) + 1
     if nx < 2 or ny < 2:
         ap.error("the box holds fewer than 2 x 2 nodes")
+    if a.region_only:
+        print("%.4f/%.4f/%.4f/%.4f" % (lon0, lon1, lat0, lat1))
+        return
     with open(a.out, "w") as f:
         f.write("%d\n%d\n" % (nx, ny))
         for j in range(ny):

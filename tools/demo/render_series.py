@@ -18,6 +18,7 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.dates as mdates        # noqa: E402
 import matplotlib.pyplot as plt          # noqa: E402
+import matplotlib.ticker as mticker      # noqa: E402
 
 import snowfiles                         # noqa: E402
 
@@ -56,6 +57,27 @@ def pick(stations, swe):
     take([n for n in have if swe[n][-1] < 1.0 and info[n][2] < 1000], lambda n: max(swe[n]))
     take([n for n in have if swe[n][-1] >= 1.0 and info[n][2] < 1000], lambda n: info[n][0])
     return chosen
+
+
+class DaysWithMonths(mdates.DateFormatter):
+    """Day numbers, with the month's name under the first tick and under the first tick of every
+    later month (and the year under the first and under January), so a season of a few weeks
+    still names each of its months."""
+
+    def __init__(self):
+        super().__init__("%d")
+
+    def format_ticks(self, values):
+        labels = []
+        previous = None
+        for value in values:
+            day = mdates.num2date(value)
+            label = "%d" % day.day
+            if previous is None or (day.year, day.month) != previous:
+                label += day.strftime("\n%b %Y" if previous is None or day.month == 1 else "\n%b")
+            previous = (day.year, day.month)
+            labels.append(label)
+        return labels
 
 
 def main():
@@ -99,9 +121,17 @@ def main():
         if ax is axes[0, 0]:
             lines = ax.get_lines() + right.get_lines()
             ax.legend(lines, [l.get_label() for l in lines], loc="upper left", fontsize=8)
-    locator = mdates.AutoDateLocator()
-    axes[-1, 0].xaxis.set_major_locator(locator)
-    axes[-1, 0].xaxis.set_major_formatter(mdates.ConciseDateFormatter(locator))
+    # A tick on the 1st, 8th, 15th and 22nd of each month (every day for a season of less
+    # than two weeks), the month named at its first tick.
+    # The season's first day gets a tick too, so the month it starts in is named even when
+    # none of those days falls in it.
+    first = terms[0].replace(hour=0)
+    span = (terms[-1] - first).days
+    days = set(range(1, 32)) if span < 14 else {1, 8, 15, 22}
+    ticks = [first] + [first + datetime.timedelta(days=k) for k in range(3, span + 2)
+                       if (first + datetime.timedelta(days=k)).day in days]
+    axes[-1, 0].xaxis.set_major_locator(mticker.FixedLocator(mdates.date2num(ticks)))
+    axes[-1, 0].xaxis.set_major_formatter(DaysWithMonths())
     fig.suptitle("Snow water equivalent and snow depth per term "
                  "(shaded: 24-hour mean temperature at or above 0 °C)", fontsize=10)
     fig.tight_layout()

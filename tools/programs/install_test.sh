@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks the tree: the six programs (and nothing
-# else) in bin/, runnable; a manual page for each that man and groff render without a warning;
+# else) in bin/, runnable; meshfill's raster writers in lib/snowcover/, found by the installed
+# program; a manual page for each that man and groff render without a warning;
 # the documents, including every one a manual page points to.
 # Usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
@@ -22,7 +23,9 @@ prefix=$work/prefix
   { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
 # Programs: exactly the six, and each one answers from where it was installed.
-[ "$(ls "$prefix")" = "$(printf 'bin\nshare')" ] || fail "prefix holds $(ls "$prefix" | tr '\n' ' ')"
+[ "$(ls "$prefix")" = "$(printf 'bin\nlib\nshare')" ] || fail "prefix holds $(ls "$prefix" | tr '\n' ' ')"
+# meshfill's raster writers (GDAL), loaded from where the program was installed.
+[ -f "$prefix/lib/snowcover/meshfill_gdal.so" ] || fail "lib/snowcover/meshfill_gdal.so is missing"
 [ "$(ls "$prefix/bin")" = "$(printf '%s\n' "${programs[@]}")" ] ||
   fail "bin/ holds $(ls "$prefix/bin" | tr '\n' ' ')"
 for program in "${programs[@]}"; do
@@ -32,6 +35,12 @@ for program in "${programs[@]}"; do
   answer=$(cd "$work/run-$program" && "$path" --version) || fail "$program --version failed"
   [[ $answer == *"$version"* ]] || fail "$program --version says '$answer'"
 done
+
+# The installed meshfill finds its raster writers: a GeoTIFF is written.
+mkdir "$work/raster"
+printf '0 0 1\n1 0 2\n0 1 3\n' >"$work/raster/points"
+(cd "$work/raster" && "$prefix/bin/meshfill" -R 0/1/0/1 -I 0.5 points out.tif 1 >raster.log 2>&1) ||
+  fail "installed meshfill wrote no GeoTIFF: $(tail -n 2 "$work/raster/raster.log")"
 
 # snowrun finds db2baru and barucalc beside itself: a term against a port that refuses gets as
 # far as db2baru's failure to connect (exit 6), not to "no program db2baru" (exit 2).
