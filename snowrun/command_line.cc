@@ -18,6 +18,10 @@ Commands:
   rerun YYYYMMDDHH [--accept-outage]
                   run a completed term and every later completed term again, from the
                   history saved before it
+  products YYYYMMDDHH
+                  write the gridded products of a completed term (again); term, catchup
+                  and rerun write those of the last term they complete, when the settings
+                  give PRODUCTREGION, PRODUCTSPACING and PRODUCTEPS
   status          the last completed term, the terms due, a held lock, a history ".tmp"
                   left behind, the last summaries
   --accept-outage compute a term with too few reports all the same
@@ -37,6 +41,8 @@ Exit status:
   6  db2baru or barucalc failed (named with its exit status and its log)
   7  outage: too few stations reported; the term is held, not completed
   8  the history needs the operator (a ".tmp" history left behind, a damaged state file)
+  9  the terms are completed, but the last one's products could not be written (meshfill
+     named with its exit status and its log; snowrun products YYYYMMDDHH writes them again)
 
 The operations guide (docs/operations.md) has the settings, the cron line and the runbook.
 )";
@@ -65,7 +71,7 @@ std::string parseCommandLine(std::span<const std::string> args, CommandLine& lin
       untilGiven = true;
     } else if (!command) {
       command = arg;
-      if (arg == "term" || arg == "rerun") {
+      if (arg == "term" || arg == "rerun" || arg == "products") {
         std::string text;
         if (!value(text)) return arg + " needs a term YYYYMMDDHH";
         line.term = parseTerm(text);
@@ -75,21 +81,25 @@ std::string parseCommandLine(std::span<const std::string> args, CommandLine& lin
       return "unexpected argument '" + arg + "'";
     }
   }
-  if (!command) return "no command (term, catchup, rerun or status)";
+  if (!command) return "no command (term, catchup, rerun, products or status)";
   if (*command == "term") {
     line.command = Command::kTerm;
   } else if (*command == "rerun") {
     line.command = Command::kRerun;
   } else if (*command == "catchup") {
     line.command = Command::kCatchup;
+  } else if (*command == "products") {
+    line.command = Command::kProducts;
   } else if (*command == "status") {
     line.command = Command::kStatus;
   } else {
     return "unknown command '" + *command + "'";
   }
   if (untilGiven && line.command != Command::kCatchup) return "--until belongs to catchup";
-  if (line.acceptOutage && line.command == Command::kStatus) {
-    return "--accept-outage does not go with status";
+  if (line.acceptOutage &&
+      (line.command == Command::kStatus || line.command == Command::kProducts)) {
+    return std::string("--accept-outage does not go with ") +
+           (line.command == Command::kStatus ? "status" : "products");
   }
   return "";
 }

@@ -9,12 +9,12 @@
 
 namespace snowrun {
 
-enum class Command { kTerm, kCatchup, kRerun, kStatus };
+enum class Command { kTerm, kCatchup, kRerun, kProducts, kStatus };
 
 struct CommandLine {
   std::string settingsPath = "snowrun.nl";
   Command command = Command::kStatus;
-  std::optional<Term> term;   // term, rerun: the term; catchup: --until
+  std::optional<Term> term;   // term, rerun, products: the term; catchup: --until
   bool acceptOutage = false;  // term, catchup, rerun
 };
 

@@ -10,6 +10,7 @@
 #include "common/file_lock.h"
 #include "common/mod_errors.h"
 #include "db2baru/loadFromDB.h"
+#include "snowrun/station_points.h"
 #include "snowrun/stations.h"
 #include "snowrun/summary.h"
 
@@ -72,7 +73,8 @@ std::string findPrograms(const Settings& settings, const std::string& self, Prog
     folders = {settings.programsDir};
   } else {
     const std::string own = folderOf(self);
-    folders = {own, own + "/../db2baru", own + "/../barucalc", own + "/../tools/baruhist"};
+    folders = {own, own + "/../db2baru", own + "/../barucalc", own + "/../tools/baruhist",
+               own + "/../meshfill"};
   }
   auto find = [&](const char* name) -> std::string {
     for (const std::string& folder : folders) {
@@ -83,9 +85,12 @@ std::string findPrograms(const Settings& settings, const std::string& self, Prog
   programs.db2baru = find("db2baru");
   programs.barucalc = find("barucalc");
   programs.baruhist = find("baruhist");
-  for (const auto& [name, path] :
-       {std::pair{"db2baru", programs.db2baru}, std::pair{"barucalc", programs.barucalc}}) {
-    if (path.empty()) {
+  programs.meshfill = find("meshfill");
+  std::vector<std::pair<const char*, const std::string*>> needed = {
+      {"db2baru", &programs.db2baru}, {"barucalc", &programs.barucalc}};
+  if (settings.products) needed.emplace_back("meshfill", &programs.meshfill);
+  for (const auto& [name, path] : needed) {
+    if (path->empty()) {
       return std::string("no program ") + name +
              (settings.programsDir.empty()
                   ? " beside snowrun (" + folderOf(self) + "); set PROGRAMSDIR"
@@ -222,11 +227,84 @@ ExitStatus Cycle::rerun(Term term, bool acceptOutage) {
   return runTerms(term, *last, acceptOutage);
 }
 
-ExitStatus Cycle::runTerms(Term from, Term until, bool acceptOutage) {
-  for (Term term = from; term <= until; term = term.next()) {
-    if (const ExitStatus status = runOne(term, acceptOutage); status != kDone) return status;
+ExitStatus Cycle::products(Term term) {
+  if (const ExitStatus status = lock(); status != kDone) return status;
+  std::optional<Term> last;
+  if (const ExitStatus status = lastCompleted(last); status != kDone) return status;
+  if (!settings_.products) {
+    log_.error("the settings ask for no products: set PRODUCTREGION, PRODUCTSPACING and " +
+               std::string("PRODUCTEPS"));
+    return kUsageOrSettings;
   }
-  return kDone;
+  if (!last || term > *last) {
+    log_.error("term " + formatTerm(term) + " is not completed: it has no result to grid");
+    return kTermRefused;
+  }
+  return writeProducts(term);
+}
+
+// The products come from the last term a run completes: it is the analysis of the moment,
+// and a catch-up of many terms is not held up gridding each of the earlier ones (any of them
+// can be gridded afterwards with the products command).
+ExitStatus Cycle::runTerms(Term from, Term until, bool acceptOutage) {
+  std::optional<Term> completed;
+  ExitStatus status = kDone;
+  for (Term term = from; term <= until; term = term.next()) {
+    status = runOne(term, acceptOutage);
+    if (status != kDone) break;
+    completed = term;
+  }
+  if (!completed || !settings_.products) return status;
+  const ExitStatus written = writeProducts(*completed);
+  return status != kDone ? status : written;
+}
+
+ExitStatus Cycle::writeProducts(Term term) {
+  const std::string name = formatTerm(term), dir = work_.termDir(term);
+  const std::string folder = work_.productsDir();
+  if (const int status = makeFolders(folder); status != 0) {
+    return ownFileFailed("cannot create the folder", folder, status);
+  }
+  const std::string points = dir + "/points.txt";
+  int count = 0;
+  if (std::string problem = writeStationPoints(termResult(work_, term), termInput(work_, term),
+                                               settings_.layersCount, points, count);
+      !problem.empty()) {
+    log_.error("no products for " + name + ": " + problem);
+    return kProductsFailed;
+  }
+  // Fewer than three places span no area: nothing to interpolate between.
+  if (count < 3) {
+    log_.error("no products for " + name + ": only " + std::to_string(count) +
+               " stations with the term's weather");
+    return kProductsFailed;
+  }
+  const ProductSettings& grid = *settings_.products;
+  ExitStatus result = kDone;
+  for (const char* format : {"nc", "tif"}) {
+    const std::string product = folder + "/swe_" + name + "." + format;
+    const std::string meshfillLog = dir + "/meshfill_" + format + ".log";
+    std::string problem;
+    // No data outside the stations' area, and no swe below 0 where the refined surface
+    // overshoots between stations.
+    const int made = runProgram(programs_.meshfill,
+                                {"-R", grid.region, "-I", grid.spacing, "--clamp", "0", "--name",
+                                 "swe", "--units", "mm", points, product, grid.eps},
+                                dir, meshfillLog, problem);
+    if (made != 0) {
+      log_.error("no product " + product + ": " +
+                 (made == -1 ? problem
+                             : "meshfill ended with exit status " + std::to_string(made) +
+                                   " (log: " + meshfillLog + ")") +
+                 "; to write it again: snowrun products " + name);
+      result = kProductsFailed;
+    }
+  }
+  if (result == kDone) {
+    log_.info("term " + name + ": products swe_" + name + ".nc and .tif in " + folder + " (" +
+              std::to_string(count) + " stations)");
+  }
+  return result;
 }
 
 ExitStatus Cycle::checkStations(Term term, std::size_t& count) {

@@ -27,12 +27,14 @@ enum ExitStatus : int {
   kProgramFailed = 6,         // db2baru or barucalc failed (named, with status and log)
   kOutageHeld = 7,            // too few reports: the term is held, not completed
   kHistoryNeedsOperator = 8,  // a ".tmp" history or a state file that a person must look at
+  kProductsFailed = 9,        // the terms are completed, but the last one's products are not
 };
 
 struct Programs {
   std::string db2baru;
   std::string barucalc;
   std::string baruhist;  // may be empty: status then says less
+  std::string meshfill;  // needed only when the settings ask for products
 };
 
 // Finds the programs: PROGRAMSDIR; else the folder of snowrun itself (installed); else the
@@ -48,6 +50,8 @@ class Cycle {
   ExitStatus term(Term term, bool acceptOutage);
   ExitStatus catchup(std::optional<Term> until, bool acceptOutage, std::time_t now);
   ExitStatus rerun(Term term, bool acceptOutage);
+  // Writes the gridded products of a completed term again.
+  ExitStatus products(Term term);
   // Writes the report to out; takes no lock and changes nothing.
   ExitStatus status(std::ostream& out, std::time_t now);
 
@@ -61,6 +65,7 @@ class Cycle {
   ExitStatus prepareHistory(Term term);
   ExitStatus writeSettingsFiles(Term term, std::size_t stations);
   ExitStatus finishTerm(Term term);
+  ExitStatus writeProducts(Term term);
   ExitStatus ownFileFailed(const std::string& what, const std::string& path, int status);
   void pruneSnapshots(Term term);
 

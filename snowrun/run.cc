@@ -44,6 +44,8 @@ int runSnowrun(const std::vector<std::string>& args) {
       return cycle.term(*line.term, line.acceptOutage);
     case Command::kRerun:
       return cycle.rerun(*line.term, line.acceptOutage);
+    case Command::kProducts:
+      return cycle.products(*line.term);
     case Command::kCatchup:
       return cycle.catchup(line.term, line.acceptOutage, std::time(nullptr));
     case Command::kStatus:

@@ -317,5 +317,54 @@ TEST_F(Season, AFullDiskStopsTheRunBeforeAnythingChanges) {
   EXPECT_EQ(differenceFromReference(dir()), "");
 }
 
+TEST_F(Season, TheLastTermARunCompletesIsGriddedAndAnyCompletedTermCanBeAgain) {
+  const std::string products = dir() + "/products/swe_";
+  // Without the product keys the terms get none, and the command says what is missing.
+  ASSERT_EQ(runSnowrun(dir(), {"catchup", "--until", "2023022700"}).status, 0);
+  auto outcome = runSnowrun(dir(), {"products", "2023022700"});
+  EXPECT_EQ(outcome.status, 2) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("PRODUCTREGION"), std::string::npos) << outcome.errors;
+  EXPECT_FALSE(fileExists(products + "2023022700.nc"));
+
+  writeSeasonSettings(dir(),
+                      "  PRODUCTREGION = '32/48/51/59', PRODUCTSPACING = '0.5', "
+                      "PRODUCTEPS = '1',\n");
+  outcome = runSnowrun(dir(), {"catchup", "--until", "2023022709"});
+  ASSERT_EQ(outcome.status, 0) << outcome.output << outcome.errors;
+  for (const char* format : {"nc", "tif"}) {
+    SCOPED_TRACE(format);
+    const std::string product = products + "2023022709." + format;
+    ASSERT_TRUE(fileExists(product));
+    EXPECT_FALSE(fileExists(products + "2023022706." + format));
+    const auto info = common::testing::run(GDALINFO_PROGRAM, {product});
+    EXPECT_EQ(info.status, 0) << info.errors;
+    EXPECT_NE(info.output.find("Size is 33, 17"), std::string::npos) << info.output;
+  }
+  EXPECT_NE(readFile(dir() + "/terms/2023022709/points.txt"), "");
+  EXPECT_NE(readFile(dir() + "/snowrun.log").find("term 2023022709: products swe_2023022709"),
+            std::string::npos);
+
+  outcome = runSnowrun(dir(), {"products", "2023022703"});
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_TRUE(fileExists(products + "2023022703.nc"));
+  EXPECT_TRUE(fileExists(products + "2023022703.tif"));
+  outcome = runSnowrun(dir(), {"products", "2023022712"});
+  EXPECT_EQ(outcome.status, 4) << outcome.errors;
+
+  // A product that cannot be written leaves the term completed, and says how to write it again.
+  fs::create_directories(products + "2023022712.nc");
+  outcome = runSnowrun(dir(), {"term", "2023022712"});
+  EXPECT_EQ(outcome.status, 9) << outcome.output << outcome.errors;
+  EXPECT_EQ(readFile(dir() + "/state/completed"), "2023022712\n");
+  EXPECT_NE(outcome.errors.find("meshfill ended with exit status"), std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("snowrun products 2023022712"), std::string::npos)
+      << outcome.errors;
+  EXPECT_TRUE(fileExists(products + "2023022712.tif"));
+  fs::remove(products + "2023022712.nc");
+  EXPECT_EQ(runSnowrun(dir(), {"products", "2023022712"}).status, 0);
+  EXPECT_TRUE(fileExists(products + "2023022712.nc"));
+}
+
 }  // namespace
 }  // namespace snowrun

@@ -1,6 +1,8 @@
 #include "snowrun/settings.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 
@@ -35,6 +37,47 @@ std::string absoluteFrom(const std::string& folder, const std::string& path) {
   return text;
 }
 
+// "A/B/...": between least and most finite numbers, each positive when positive is set.
+bool isNumberList(const std::string& text, std::size_t least, std::size_t most, bool positive) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = text.find('/', start);
+    const std::string part = text.substr(start, slash - start);
+    char* end = nullptr;
+    const double value = std::strtod(part.c_str(), &end);
+    if (part.empty() || end != part.c_str() + part.size() || !std::isfinite(value) ||
+        (positive && !(value > 0.0))) {
+      return false;
+    }
+    ++count;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return count >= least && count <= most;
+}
+
+// The three product keys come together or not at all.
+std::string readProducts(const std::string& path, const std::string& region,
+                         const std::string& spacing, const std::string& eps,
+                         std::optional<ProductSettings>& products) {
+  if (region.empty() && spacing.empty() && eps.empty()) return "";
+  if (region.empty() || spacing.empty() || eps.empty()) {
+    return path + ": PRODUCTREGION, PRODUCTSPACING and PRODUCTEPS go together";
+  }
+  if (!isNumberList(region, 4, 4, false)) {
+    return path + ": PRODUCTREGION '" + region + "' is not WEST/EAST/SOUTH/NORTH";
+  }
+  if (!isNumberList(spacing, 1, 2, true)) {
+    return path + ": PRODUCTSPACING '" + spacing + "' is not DX or DX/DY, positive";
+  }
+  if (!isNumberList(eps, 1, 1, true)) {
+    return path + ": PRODUCTEPS '" + eps + "' is not a positive number";
+  }
+  products = ProductSettings{region, spacing, eps};
+  return "";
+}
+
 }  // namespace
 
 std::string loadSettings(const std::string& path, Settings& settings) {
@@ -44,6 +87,7 @@ std::string loadSettings(const std::string& path, Settings& settings) {
     return "cannot read the settings file " + path + ": " + common::statusText(status);
   }
   std::string workDir, stations, dbName, dbHost, satellite, firstTerm, timeZone, programs;
+  std::string productRegion, productSpacing, productEps;
   std::int32_t dbCode = kUnset, dbPort = kUnset, layers = kUnset, kept = settings.snapshotsKept,
                outage = settings.outagePercent, delay = settings.dueDelayMinutes;
   const std::array items = {
@@ -61,6 +105,9 @@ std::string loadSettings(const std::string& path, Settings& settings) {
       common::NamelistItem::integerItem("DUEDELAYMINUTES", &delay),
       common::NamelistItem::textItem("TIMEZONE", &timeZone, 64),
       common::NamelistItem::textItem("PROGRAMSDIR", &programs, kPathWidth),
+      common::NamelistItem::textItem("PRODUCTREGION", &productRegion, 128),
+      common::NamelistItem::textItem("PRODUCTSPACING", &productSpacing, 64),
+      common::NamelistItem::textItem("PRODUCTEPS", &productEps, 64),
   };
   common::NamelistError where;
   if (const int status = common::readNamelist(text, "SNOWRUN", items, &where); status != 0) {
@@ -91,6 +138,11 @@ std::string loadSettings(const std::string& path, Settings& settings) {
       return path + ": FIRSTTERM '" + trimmed(firstTerm) +
              "' is not a term YYYYMMDDHH (an hour of 00, 03, ..., 21)";
     }
+  }
+  if (std::string problem = readProducts(path, trimmed(productRegion), trimmed(productSpacing),
+                                         trimmed(productEps), settings.products);
+      !problem.empty()) {
+    return problem;
   }
   settings.workDir = absoluteFrom(folder, trimmed(workDir));
   settings.stationsFile = absoluteFrom(folder, trimmed(stations));

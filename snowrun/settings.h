@@ -21,6 +21,14 @@
 
 namespace snowrun {
 
+// The gridded products of a term, written by meshfill from the stations' swe: the region and
+// spacing of its grid (meshfill's -R and -I) and its refinement eps, checked as numbers.
+struct ProductSettings {
+  std::string region;   // WEST/EAST/SOUTH/NORTH
+  std::string spacing;  // DX or DX/DY
+  std::string eps;
+};
+
 struct Settings {
   std::string workDir;
   std::string stationsFile;
@@ -37,7 +45,8 @@ struct Settings {
   std::int32_t outagePercent = 50;
   std::int32_t dueDelayMinutes = 60;
   std::string timeZone = "UTC";
-  std::string programsDir;  // empty: found beside snowrun
+  std::string programsDir;                  // empty: found beside snowrun
+  std::optional<ProductSettings> products;  // none: the terms get no gridded products
 };
 
 // Reads the group from the file at path (which must exist: a missing file is not created).

@@ -29,6 +29,21 @@ TEST(Settings, PathsAreTakenFromTheSettingsFilesFolderAndDefaultsFillTheRest) {
   EXPECT_EQ(settings.dueDelayMinutes, 60);
   EXPECT_EQ(settings.timeZone, "UTC");
   EXPECT_TRUE(settings.programsDir.empty());
+  EXPECT_FALSE(settings.products);
+}
+
+TEST(Settings, ProductKeysGiveTheGridOfTheProducts) {
+  common::testing::TempDir dir;
+  common::testing::writeFile(dir.file("snowrun.nl"),
+                             std::string("&SNOWRUN\n") + kRequired +
+                                 "  PRODUCTREGION = '27.9/48.2/49.7/62.3', PRODUCTSPACING = "
+                                 "'0.1/0.05', PRODUCTEPS = '0.5'\n/\n");
+  Settings settings;
+  ASSERT_EQ(loadSettings(dir.file("snowrun.nl"), settings), "");
+  ASSERT_TRUE(settings.products);
+  EXPECT_EQ(settings.products->region, "27.9/48.2/49.7/62.3");
+  EXPECT_EQ(settings.products->spacing, "0.1/0.05");
+  EXPECT_EQ(settings.products->eps, "0.5");
 }
 
 TEST(Settings, AProblemIsOneLineNamingTheKey) {
@@ -46,6 +61,20 @@ TEST(Settings, AProblemIsOneLineNamingTheKey) {
        "OUTAGEPERCENT must lie in 0..100"},
       {std::string("&SNOWRUN\n") + kRequired + "  SNAPSHOTSKEPT = 0\n/\n",
        "SNAPSHOTSKEPT must be at least 1"},
+      {std::string("&SNOWRUN\n") + kRequired + "  PRODUCTREGION = '20/45/50/70'\n/\n",
+       "PRODUCTREGION, PRODUCTSPACING and PRODUCTEPS go together"},
+      {std::string("&SNOWRUN\n") + kRequired +
+           "  PRODUCTREGION = '20/45/50', PRODUCTSPACING = '0.1', PRODUCTEPS = '0.5'\n/\n",
+       "PRODUCTREGION '20/45/50' is not WEST/EAST/SOUTH/NORTH"},
+      {std::string("&SNOWRUN\n") + kRequired +
+           "  PRODUCTREGION = '20/45/50/70', PRODUCTSPACING = '-f', PRODUCTEPS = '0.5'\n/\n",
+       "PRODUCTSPACING '-f' is not DX or DX/DY"},
+      {std::string("&SNOWRUN\n") + kRequired +
+           "  PRODUCTREGION = '20/45/50/70', PRODUCTSPACING = '0.1/0', PRODUCTEPS = '0.5'\n/\n",
+       "PRODUCTSPACING '0.1/0' is not DX or DX/DY"},
+      {std::string("&SNOWRUN\n") + kRequired +
+           "  PRODUCTREGION = '20/45/50/70', PRODUCTSPACING = '0.1', PRODUCTEPS = 'nan'\n/\n",
+       "PRODUCTEPS 'nan' is not a positive number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);

@@ -1,28 +1,16 @@
 #include "snowrun/summary.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "common/file_io.h"
 #include "common/missing_value.h"
 #include "common/mod_errors.h"
+#include "snowrun/table_fields.h"
 
 namespace snowrun {
 namespace {
 
-constexpr std::size_t kFieldWidth = 10;
 constexpr int kModelInputFields = 10;
-constexpr int kLayersPerLine = 10;
-
-// Field k (from 0) of a fixed-width line; nullopt-like false when it is not a number.
-bool field(const std::string& line, int k, double& value) {
-  const std::size_t from = static_cast<std::size_t>(k) * kFieldWidth;
-  if (line.size() < from + kFieldWidth) return false;
-  const std::string text = line.substr(from, kFieldWidth);
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end != text.c_str();
-}
 
 bool observed(double value) { return !common::isMissing(value); }
 
@@ -46,7 +34,7 @@ std::string countModelInput(const std::string& path, TermSummary& summary) {
   while ((status = file.readLine(line)) == 0) {
     double values[kModelInputFields];
     for (int k = 0; k < kModelInputFields; ++k) {
-      if (!field(line, k, values[k])) {
+      if (!tableField(line, k, values[k])) {
         return path + " line " + std::to_string(file.lineNumber()) + " is not a model input row";
       }
     }
@@ -78,8 +66,7 @@ std::string countResults(const std::string& path, int layersCount, TermSummary& 
   if (const int status = file.open(path); status != 0) {
     return "cannot read " + path + ": " + common::statusText(status);
   }
-  // Layers beyond ten go on lines of their own, in the header and in every row.
-  const int linesPerRow = layersCount > kLayersPerLine ? 1 + (layersCount - 1) / kLayersPerLine : 1;
+  const int linesPerRow = resultLinesPerRow(layersCount);
   std::string line;
   for (int k = 0; k < linesPerRow; ++k) {
     if (file.readLine(line) != 0) return path + " has no header";
@@ -89,7 +76,7 @@ std::string countResults(const std::string& path, int layersCount, TermSummary& 
   int status = 0;
   while ((status = file.readLine(line)) == 0) {
     double swe = 0.0;
-    if (!field(line, 3, swe)) {
+    if (!tableField(line, 3, swe)) {
       return path + " line " + std::to_string(file.lineNumber()) + " is not a result row";
     }
     for (int k = 1; k < linesPerRow; ++k) {

@@ -9,6 +9,8 @@
 //   snapshots/T.bin          the history as it was before term T
 //   snapshots/T.none         term T began without a history
 //   terms/T/                 settings, model input, result table, logs, summary.json of T
+//                            (and points.txt, the stations the products are made from)
+//   products/swe_T.nc, .tif  the gridded swe of T, when the settings ask for products
 //   snowrun.log              every line snowrun wrote, timestamped
 //
 // Every file is replaced the same way: written beside its name, synced, renamed, and the
@@ -45,6 +47,7 @@ class WorkDir {
   }
   std::string termDir(Term term) const { return root_ + "/terms/" + formatTerm(term); }
   std::string logFile() const { return root_ + "/snowrun.log"; }
+  std::string productsDir() const { return root_ + "/products"; }
 
   // Creates the folders that are missing. Returns "" or what failed.
   [[nodiscard]] std::string prepare() const;

@@ -50,7 +50,6 @@ find_program() {
 }
 DB2BARU=$(find_program db2baru)
 BARUCALC=$(find_program barucalc)
-MESHFILL=$(find_program meshfill)
 OBSSERVER=$(find_program obsserver)
 SNOWRUN=$(find_program snowrun)
 
@@ -109,16 +108,19 @@ run_logged() {   # log description command...
 
 # The season runs as it runs in operation: snowrun, from one settings file,
 # runs db2baru and barucalc term after term in $RUN/season (a folder per term,
-# the history, its snapshots and the state of the season).
+# the history, its snapshots and the state of the season), and grids the last
+# term it completes with meshfill: a 0.1 degree grid around the stations.
 first=${day}00
 last=${last_day}21
+region=$($PY "$HERE/make_grid.py" --region-only --around "$RUN/stations.txt" --step 0.1)
 cat >"$RUN/snowrun.nl" <<EOF
 &SNOWRUN
   WORKDIR = 'season',
   FILENAME_STATIONSLONLAT = 'stations.txt',
   DBNAME = 'SHOT', DBHOST = '127.0.0.1', DBPORT = $port, DBCODE = 1,
   SWERHOLAYERSCOUNT = 4,
-  FIRSTTERM = '$first'
+  FIRSTTERM = '$first',
+  PRODUCTREGION = '$region', PRODUCTSPACING = '0.1', PRODUCTEPS = '0.5'
 /
 EOF
 
@@ -140,17 +142,14 @@ done
 [ "$terms" -gt 0 ] || die "the sample covers less than two days"
 stop_server
 
-say "Interpolating the snow water equivalent of $last onto a grid"
-$PY "$HERE/cut_points.py" "$RUN/results/$last.txt" "$RUN/points.txt" --input "$RUN/input/$last.txt" \
-  | sed 's/$/ points/'
-# A 0.1 degree grid around the stations, no data outside their area, and no SWE below 0 where the
+# snowrun gridded the last term: no data outside the stations' area, no SWE below 0 where the
 # refined surface overshoots between stations.
-region=$($PY "$HERE/make_grid.py" --region-only --around "$RUN/stations.txt" --step 0.1)
-for product in "swe_$last.nc" "swe_$last.tif"; do
-  run_logged "$RUN/logs/meshfill_${product##*.}.log" "meshfill ($product)" \
-    "$MESHFILL" -R "$region" -I 0.1 --clamp 0 --name swe --units mm \
-    "$RUN/points.txt" "$RUN/$product" 0.5
+for file in "swe_$last.nc" "swe_$last.tif"; do
+  [ -f "$RUN/season/products/$file" ] || die "snowrun wrote no $file (log: $RUN/season/snowrun.log)"
+  ln -s "season/products/$file" "$RUN/$file"
 done
+ln -s "season/terms/$last/points.txt" "$RUN/points.txt"
+echo "$(( $(wc -l < "$RUN/points.txt") / 3 )) stations gridded onto $region every 0.1 degree"
 
 say "Drawing"
 title="Snow water equivalent, $(date -u -d "${last:0:8} ${last:8:2}:00" '+%d %B %Y %H UTC') ($stations stations)"

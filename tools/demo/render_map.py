@@ -113,7 +113,8 @@ def main():
     bar = fig.colorbar(mesh, ax=ax, shrink=0.85)
     ticks = bar_ticks(inside[inside >= 0.5], 0.5, top)
     bar.set_ticks(ticks)
-    bar.set_ticklabels(["%g" % t for t in ticks])
+    # The top is the largest value, not a round number: whole millimetres are enough there.
+    bar.set_ticklabels(["%g" % (round(t) if t >= 10 else t) for t in ticks])
     bar.set_label("snow water equivalent, mm (beige: below 0.5 mm, no snow; "
                   "grey: no data, outside the stations' area)")
 
