@@ -5,7 +5,9 @@
 # what it needs, runs each tool REPS times alternating between the tools, and writes
 # bench/RESULTS.md with medians, ratios, peak memory and a log-log plot of time against n.
 # Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run,
-#   SERIES="the kinds to run", by default all but the shifted unit-far, unit-1e7 and circle-utm)
+#   SERIES="the kinds to run", by default all but the shifted unit-far, unit-1e7 and circle-utm;
+#   LARGE="10000000", the size of the large runs of uniform, clustered and circle against the
+#   CGAL program alone, LARGE_LIMIT=300 s per large run; LARGE="" leaves them out)
 # It writes bench/out/table.md and bench/growth.png; bench/RESULTS.md quotes them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,6 +17,8 @@ data=$out/data
 reps=${REPS:-3}
 sizes=${SIZES:-"10000 100000 1000000"}
 limit=${LIMIT:-60}  # seconds before a run is given up
+large=${LARGE-10000000}
+large_limit=${LARGE_LIMIT:-300}
 py=/usr/bin/python3
 
 bash "$root/tools/ensure-packages.sh" libcgal-dev libgmp-dev libmpfr-dev python3-scipy python3-numpy python3-matplotlib
@@ -75,6 +79,16 @@ series clustered "meshfill cgal cgal-fixed scipy" 100000
 series unit "meshfill cgal"
 series lattice "meshfill cgal"
 series circle "meshfill cgal" "10000 100000 1000000"
+# Ten million points, where memory rather than the processor sets the pace: meshfill and the
+# CGAL program only, with a longer limit (generating each case takes a few minutes once).
+if [ -n "$large" ]; then
+  small_limit=$limit
+  limit=$large_limit
+  series uniform "meshfill cgal" "$large"
+  series clustered "meshfill cgal" "$large"
+  series circle "meshfill cgal" "$large"
+  limit=$small_limit
+fi
 series refine "meshfill"
 # The shifted kinds of gen.py: the same points far from the origin, as real coordinates are,
 # where geometric tests computed on the coordinates themselves lose their digits.

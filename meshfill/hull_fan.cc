@@ -52,7 +52,8 @@ void HullFan::build(const std::vector<const Node*>& input) {
       return;
     }
   }
-  corners_ = input;
+  corners_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) corners_[i] = *input[i];
 }
 
 std::size_t HullFan::wedgeOf(double x, double y) const {
@@ -68,7 +69,7 @@ std::size_t HullFan::wedgeOf(double x, double y) const {
 
 int HullFan::clearSide(const Node& p, std::size_t i) const {
   const std::size_t n = corners_.size();
-  return clearSideOfLine(p, *corners_[i % n], *corners_[(i + 1) % n]);
+  return clearSideOfLine(p, corners_[i % n], corners_[(i + 1) % n]);
 }
 
 }  // namespace meshfill

@@ -29,7 +29,7 @@ class HullFan {
   int clearSide(const Node& p, std::size_t i) const;
 
  private:
-  std::vector<const Node*> corners_;
+  std::vector<Node> corners_;       // copies: a test reads neighbouring corners from one place
   std::vector<double> directions_;  // of corners[(rotation + k) % n] from the centre, increasing
   std::size_t rotation_ = 0;
   double centreX_ = 0.0, centreY_ = 0.0;

@@ -21,39 +21,58 @@ HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& 
                              NodeId start)
     : cornerIndex_(nodes.size(), kNoCorner), ordered_(candidates) {
   // The hull of the candidates and the start by the monotone chain, without points in line,
-  // decided exactly as the walk decides.
-  std::vector<NodeId> sorted(candidates);
-  sorted.push_back(start);
-  std::sort(sorted.begin(), sorted.end(), [&](NodeId a, NodeId b) {
-    return nodes[a].x < nodes[b].x || (nodes[a].x == nodes[b].x && nodes[a].y < nodes[b].y);
+  // decided exactly as the walk decides. The coordinates are sorted beside the ids, so that the
+  // sort and the chain read them in a row rather than all over the nodes.
+  struct Sorted {
+    double x;
+    double y;
+    NodeId id;
+  };
+  std::vector<Sorted> sorted;
+  sorted.reserve(candidates.size() + 1);
+  for (NodeId id : candidates) sorted.push_back(Sorted{nodes[id].x, nodes[id].y, id});
+  sorted.push_back(Sorted{nodes[start].x, nodes[start].y, start});
+  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
+    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.id < b.id)));
   });
-  std::vector<NodeId> chain(2 * sorted.size());
+  std::vector<Sorted> chain(2 * sorted.size());
+  const auto turnsLeft = [](const Sorted& a, const Sorted& b, const Sorted& c) {
+    return orientationSign(Node{a.x, a.y, 0.0}, Node{b.x, b.y, 0.0}, Node{c.x, c.y, 0.0}) > 0;
+  };
   std::size_t k = 0;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    while (k >= 2 &&
-           orientationSign(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) {
-      --k;
-    }
+    while (k >= 2 && !turnsLeft(chain[k - 2], chain[k - 1], sorted[i])) --k;
     chain[k++] = sorted[i];
   }
   for (std::size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower &&
-           orientationSign(nodes[chain[k - 2]], nodes[chain[k - 1]], nodes[sorted[i]]) <= 0) {
-      --k;
-    }
+    while (k >= lower && !turnsLeft(chain[k - 2], chain[k - 1], sorted[i])) --k;
     chain[k++] = sorted[i];
   }
   if (k < 4) return;  // fewer than three corners: no area
-  hull_.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(k - 1));
+  hull_.resize(k - 1);
+  for (std::size_t i = 0; i + 1 < k; ++i) hull_[i] = chain[i].id;
   std::vector<const Node*> corners;
+  corners.reserve(hull_.size());
   for (NodeId id : hull_) corners.push_back(&nodes[id]);
   fan_.build(corners);
   if (!fan_.usable()) return;
   for (std::size_t i = 0; i < hull_.size(); ++i) cornerIndex_[hull_[i]] = i;
-  inFront_.assign(hull_.size(), {});
+  // The candidates by hull edge in front of them, each edge's in the order of points: counted,
+  // then placed.
+  std::vector<std::size_t> edgeOf(candidates.size());
+  inFrontStart_.assign(hull_.size() + 1, 0);
   for (std::size_t ordinal = 0; ordinal < candidates.size(); ++ordinal) {
     const Node& e = nodes[candidates[ordinal]];
-    inFront_[fan_.wedgeOf(e.x, e.y)].push_back(ordinal);
+    edgeOf[ordinal] = fan_.wedgeOf(e.x, e.y);
+    ++inFrontStart_[edgeOf[ordinal] + 1];
+  }
+  for (std::size_t edge = 0; edge < hull_.size(); ++edge) {
+    inFrontStart_[edge + 1] += inFrontStart_[edge];
+  }
+  inFront_.resize(candidates.size());
+  std::vector<std::size_t> filled(inFrontStart_.begin(), inFrontStart_.end() - 1);
+  for (std::size_t ordinal = 0; ordinal < candidates.size(); ++ordinal) {
+    inFront_[filled[edgeOf[ordinal]]++] = ordinal;
   }
 }
 
@@ -74,7 +93,8 @@ const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id
   // runs on almost straight, and one more.
   const Node& b = nodes[hull_[leaving]];
   const double heading = std::atan2(b.y - f.y, b.x - f.x);
-  std::vector<std::size_t> edges{(leaving + 1) % n, leaving};
+  std::vector<std::size_t>& edges = edgeBuffer_;
+  edges.assign({(leaving + 1) % n, leaving});
   for (std::size_t k = 1; k < n - 1; ++k) {
     const std::size_t edge = (leaving + n - k) % n;
     edges.push_back(edge);
@@ -87,7 +107,9 @@ const std::vector<NodeId>& HullWalkGuide::near(const NodeStore& nodes, NodeId id
   std::vector<std::size_t>& ordinals = ordinalBuffer_;
   ordinals.clear();
   for (std::size_t edge : edges) {
-    ordinals.insert(ordinals.end(), inFront_[edge].begin(), inFront_[edge].end());
+    ordinals.insert(ordinals.end(),
+                    inFront_.begin() + static_cast<std::ptrdiff_t>(inFrontStart_[edge]),
+                    inFront_.begin() + static_cast<std::ptrdiff_t>(inFrontStart_[edge + 1]));
   }
   std::sort(ordinals.begin(), ordinals.end());
   ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());

@@ -30,12 +30,16 @@ class HullWalkGuide {
  private:
   bool isCorner(NodeId id) const;
 
-  std::vector<NodeId> hull_;                       // counter-clockwise
-  common::LargeVector<std::size_t> cornerIndex_;   // by id: index in hull, or npos
-  std::vector<std::vector<std::size_t>> inFront_;  // by hull edge: ordinals of candidates
-  std::vector<NodeId> ordered_;                    // candidates by ordinal (their order in points)
-  std::vector<std::size_t> ordinalBuffer_;         // reused by every step
+  std::vector<NodeId> hull_;                      // counter-clockwise
+  common::LargeVector<std::size_t> cornerIndex_;  // by id: index in hull, or npos
+  // By hull edge: the ordinals of the candidates in front of edge i are
+  // inFront_[inFrontStart_[i]] up to inFront_[inFrontStart_[i + 1]], increasing.
+  std::vector<std::size_t> inFront_;
+  std::vector<std::size_t> inFrontStart_;
+  std::vector<NodeId> ordered_;             // candidates by ordinal (their order in points)
+  std::vector<std::size_t> ordinalBuffer_;  // reused by every step
   std::vector<NodeId> nearBuffer_;
+  std::vector<std::size_t> edgeBuffer_;
   HullFan fan_;
 };
 

@@ -181,6 +181,51 @@ TEST(MeshfillBinaryTest, SameInputGivesByteIdenticalOutput) {
   EXPECT_EQ(readFile(dir.file("one")), one);
 }
 
+// A square lattice: every square's corners lie on one circle, and which diagonal each square
+// gets depends on the insertion order. MESHFILL_ORDER=rand gives the order of older versions:
+// the grid comes out as the in-process build in that order gives it, and not as the default
+// order's (z = x y, so the two diagonals of a square give other values inside it).
+TEST(MeshfillBinaryTest, OrderSettingGivesTheOldDiagonalsOnALattice) {
+  TempDir dir;
+  std::vector<Node> lattice;
+  std::string source;
+  for (int i = 0; i < 12; ++i) {
+    for (int j = 0; j < 12; ++j) {
+      lattice.push_back(Node{double(i), double(j), double(i * j)});
+      source += std::to_string(i) + "\n" + std::to_string(j) + "\n" + std::to_string(i * j) + "\n";
+    }
+  }
+  writeFile(dir.file("src"), source);
+  std::string grid = "11\n11\n";
+  std::vector<Node> nodes;
+  for (int c = 0; c < 11; ++c) {
+    for (int r = 0; r < 11; ++r) {
+      nodes.push_back(Node{r + 0.25, c + 0.5, 0.0});
+      grid += std::to_string(r + 0.25) + "\n" + std::to_string(c + 0.5) + "\n";
+    }
+  }
+  writeFile(dir.file("grid"), grid);
+  Triangulation drawn;
+  testing::addAll(drawn, lattice);
+  drawn.insertionOrder = InsertionOrder::kDrawn;
+  ASSERT_EQ(drawn.build(), kDone);
+  std::string expected;
+  for (const Node& node : nodes) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%f\n%f\n%f\n", node.x, node.y, drawn.valueOfNode(node));
+    expected += line;
+  }
+  const std::chrono::seconds deadline(60);
+  const Outcome old = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("old"), "1e9"},
+                               deadline, {"MESHFILL_ORDER=rand"});
+  const Outcome usual = meshfill(dir, {dir.file("src"), dir.file("grid"), dir.file("usual"), "1e9"},
+                                 deadline, {"MESHFILL_ORDER"});
+  ASSERT_EQ(old.status, 0);
+  ASSERT_EQ(usual.status, 0);
+  EXPECT_EQ(readFile(dir.file("old")), expected);
+  EXPECT_NE(readFile(dir.file("usual")), expected);
+}
+
 // Runs the program on a triangle with edges of 1000 and a one-node grid, its address space
 // limited to limitKb. Unused where the address sanitizer skips the tests that call it.
 [[maybe_unused]] Outcome runUnderAddressLimit(const TempDir& dir, int limitKb,

@@ -135,7 +135,7 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const Regi
   if (gridFileName != nullptr) gridFile.emplace(gridFileName, options.helperThreads);
 
   say("   Triangulation build...");
-  triangulate(triangulation, options.helperThreads);
+  triangulate(triangulation, options.helperThreads, *eps);
   clock.stage("build");
   if (RunResult refined = refine(triangulation, *eps, epsText); refined.code != kCompleted) {
     return refined;

@@ -8,12 +8,16 @@
 
 #include "common/large_block.h"
 #include "meshfill/helper_thread.h"
+#include "meshfill/insertion_order.h"
 
 namespace meshfill {
 
-void triangulate(Triangulation& triangulation, bool helperThreads) {
+void triangulate(Triangulation& triangulation, bool helperThreads, double eps) {
   // The build's steps one by one, so that the triangles' memory is known between the first two.
   (void)triangulation.buildCover();
+  // The hull's walk has given the extent, and with it whether the refinement may split.
+  triangulation.insertionOrder =
+      insertionOrderFromEnvironment(!triangulation.refinementSplitsNothing(eps));
   std::vector<std::span<std::byte>> triangleMemory;
   try {
     triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());

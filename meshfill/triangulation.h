@@ -2,12 +2,14 @@
 // interpolation and refinement all work on one Triangulation object.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "meshfill/edge_set.h"
 #include "meshfill/hull_fan.h"
+#include "meshfill/insertion_order.h"
 #include "meshfill/node.h"
 #include "meshfill/searchcache.h"
 #include "meshfill/stable_store.h"
@@ -71,7 +73,13 @@ class Triangulation {
   // kNothing when cover holds two nodes or fewer.
   int addTrianglesByCover();
 
-  // Inserts the remaining points in a pseudo-random order (srand(0), rand), so a run repeats.
+  // True when refining down to eps can split no edge: eps is beyond the diagonal of the hull's
+  // extent, within which every edge lies (with room for the rounding of the lengths).
+  bool refinementSplitsNothing(double eps) const {
+    return eps > std::hypot(xMax - xMin, yMax - yMin) * (1 + 1e-6);
+  }
+
+  // Inserts the remaining points in the order insertionOrder names, fixed so that a run repeats.
   // Points in no triangle or at the place of a corner stay in points. Returns kNothing when
   // there are no triangles or no points.
   int addRemainingTriangles();
@@ -169,6 +177,7 @@ class Triangulation {
   Node* coverStart = nullptr;      // the hull corner where the walk began, the last hull corner
   HullFan coverFan;                // the hull corners as a fan, for a quick cover test
   std::size_t walkGuideFrom = 64;  // candidates from which the hull walk takes a guide
+  InsertionOrder insertionOrder = InsertionOrder::kCurve;  // of addRemainingTriangles
   SearchCache cache;
   std::deque<TrianglesPair> pairs;  // edges waiting for the Delaunay check
   std::uint64_t currentMarket = 0;

@@ -1,11 +1,11 @@
 // Construction: hull walk, fan, randomised insertion and the Delaunay edge flips.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 
 #include "common/large_block.h"
 #include "meshfill/hull_walk_guide.h"
+#include "meshfill/insertion_order.h"
 #include "meshfill/pointclassify.h"
 #include "meshfill/predicates.h"
 #include "meshfill/triangulation.h"
@@ -221,31 +221,59 @@ int Triangulation::addTrianglesByCover() {
 int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
   common::LargeVector<NodeId> order;  // one id per point: megabytes, on huge pages
-  order.reserve(points.count);
-  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) order.push_back(id);
-  // srand(0), then each step swaps a pseudo-random one of the points not yet taken to the
-  // front. The order depends on nothing the insertions do, so it is drawn first and the
-  // look-ahead can work on the coming points.
-  const std::size_t n = order.size();
-  std::srand(0);
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::size_t k = j + static_cast<std::size_t>(std::rand()) % (n - j);
-    std::swap(order[j], order[k]);
+  {
+    common::LargeVector<NodeId> ids;
+    ids.reserve(points.count);
+    for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) ids.push_back(id);
+    // The order depends on nothing the insertions do, so it is drawn first and the look-ahead
+    // can work on the coming points.
+    order = insertionOrder == InsertionOrder::kDrawn ? drawnOrder(ids) : curveOrder(nodes, ids);
   }
-  WalkAhead lookahead(cache, n, [&](std::size_t j) -> const Node& { return nodes[order[j]]; });
-  Triangle* hint = nullptr;
-  for (std::size_t j = 0; j < n; ++j) {
-    Triangle* start = lookahead.next(j);
-    Node& p = nodes[order[j]];
-    // Where a point goes does not depend on where its search starts.
-    int r = start != nullptr ? searchFrom(p, start, hint) : searchTriangleForPoint(p, hint);
-    if (r == kDone) r = firstHoldingTriangle(p, hint);
+  const std::size_t n = order.size();
+  // The lists are put right after all insertions, in one pass each: moving each point from
+  // points to cover as it goes in would visit its list neighbours, anywhere in memory.
+  std::vector<bool> inserted(nodes.size(), false);
+  const auto insertFound = [&](std::size_t j, int r, Triangle* t) {
+    if (r == kDone) r = firstHoldingTriangle(nodes[order[j]], t);
     if (r == kDone) {
-      nodes.unlink(points, order[j]);
-      nodes.pushBack(cover, order[j]);
+      inserted[order[j]] = true;
       cache.bulking();
-      addNodeToTriangle(&p, hint);
+      addNodeToTriangle(&nodes[order[j]], t);
     }
+    return t;
+  };
+  Triangle* hint = nullptr;
+  if (insertionOrder == InsertionOrder::kCurve) {
+    // Each point lies near the one before: the search starts where that one went in, and only
+    // the point itself, anywhere in memory, is asked for ahead.
+    constexpr std::size_t kAheadNode = 8;
+    hint = cache.nearbyLink(nodes[order[0]]);
+    for (std::size_t j = 0; j < n; ++j) {
+      if (j + kAheadNode < n) __builtin_prefetch(&nodes[order[j + kAheadNode]]);
+      // Where a point goes does not depend on where its search starts.
+      const int r = searchFrom(nodes[order[j]], hint, hint);
+      hint = insertFound(j, r, hint);
+    }
+  } else {
+    WalkAhead lookahead(cache, n, [&](std::size_t j) -> const Node& { return nodes[order[j]]; });
+    for (std::size_t j = 0; j < n; ++j) {
+      Triangle* start = lookahead.next(j);
+      const Node& p = nodes[order[j]];
+      const int r = start != nullptr ? searchFrom(p, start, hint) : searchTriangleForPoint(p, hint);
+      hint = insertFound(j, r, hint);
+    }
+  }
+  // The points that stayed out keep their order; the inserted follow the hull corners in cover
+  // in the order they went in.
+  NodeList left;
+  for (NodeId id = points.head; id != kNoNode;) {
+    const NodeId next = nodes.next(id);
+    if (!inserted[id]) nodes.pushBack(left, id);
+    id = next;
+  }
+  points = left;
+  for (const NodeId id : order) {
+    if (inserted[id]) nodes.pushBack(cover, id);
   }
   return kDone;
 }

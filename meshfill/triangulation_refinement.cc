@@ -80,9 +80,8 @@ CubicSplit cubicSplit(double pz, double l, double dz, double sp, double sq) {
 
 void Triangulation::increaseOfDetail(double eps) {
   if (triangles.empty()) return;
-  // Every edge lies within the extent of the hull: an eps beyond its diagonal (with room for the
-  // rounding of the lengths) splits nothing, and the pass over every triangle is not needed.
-  if (eps > std::hypot(xMax - xMin, yMax - yMin) * (1 + 1e-6)) return;
+  // Then the pass over every triangle is not needed.
+  if (refinementSplitsNothing(eps)) return;
   double lmax = 0.0;
   for (std::size_t t = 0; t < triangles.size(); ++t) {
     lmax = std::max({lmax, edgeLength(triangles[t], 0, 1), edgeLength(triangles[t], 1, 2),
