@@ -29,7 +29,7 @@ ninja -C "$out/build" meshfill >/dev/null
 [ "$out/cgal_fill" -nt "$here/cgal_fill.cc" ] ||
   g++ -O2 -std=c++20 -DNDEBUG "$here/cgal_fill.cc" -o "$out/cgal_fill" -lgmp -lmpfr
 
-gen() { [ -f "$data/$1-$2.grid" ] || "$py" "$here/gen.py" "$1" "$2" "$data"; }
+gen() { [ -f "$data/$1-$2.grid" ] && [ -f "$data/$1-$2.src" ] || "$py" "$here/gen.py" "$1" "$2" "$data"; }
 
 meshfill=$out/build/meshfill/meshfill
 results=$out/times.tsv
