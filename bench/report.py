@@ -23,7 +23,8 @@ def main():
     for (kind, n, tool), rs in sorted(runs.items()):
         ok = [r for r in rs if r[2] == "ok"]
         if not ok:
-            lines.append(f"| {kind} | {n} | {tool} | {len(rs)} | timeout | – | – |")
+            # "timeout" when the limit stopped every run, "fail" when the tool failed.
+            lines.append(f"| {kind} | {n} | {tool} | {len(rs)} | {rs[-1][2]} | – | – |")
             continue
         m = statistics.median(r[0] for r in ok)
         med[(kind, n, tool)] = m

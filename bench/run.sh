@@ -48,9 +48,13 @@ run() {
     scipy) cmd=("$py" "$here/scipy_fill.py" "$src" "$grid" "$dst") ;;
     floor) cmd=("$out/cgal_fill" --floor "$src" "$grid" "$dst") ;;
   esac
-  local status=ok
-  /usr/bin/time -f "%e %M" -o "$out/time.txt" timeout "$limit" "${cmd[@]}" >/dev/null 2>&1 || status=fail
-  [ "$status" = ok ] || { echo "$limit 0" > "$out/time.txt"; status=timeout; }
+  local status=ok code=0
+  /usr/bin/time -f "%e %M" -o "$out/time.txt" timeout "$limit" "${cmd[@]}" >/dev/null 2>&1 || code=$?
+  if [ "$code" -ne 0 ]; then
+    # 124: the limit stopped it; anything else: the tool failed (an input missing, say).
+    if [ "$code" -eq 124 ]; then status=timeout; else status=fail; fi
+    echo "$limit 0" > "$out/time.txt"
+  fi
   read -r secs kb < "$out/time.txt"
   echo -e "$kind\t$n\t$tool\t$rep\t$secs\t$kb\t$status" | tee -a "$results"
   [ "$status" = ok ]
