@@ -141,6 +141,10 @@ bool sameFile(const std::string& a, const std::string& b);
 // rename(2). Returns 0 or the errno.
 [[nodiscard]] int renameFile(const std::string& from, const std::string& to);
 
+// The running program's own file (/proc/self/exe), by which a program finds what is installed
+// beside it; "" when it cannot be read.
+std::string ownExecutablePath();
+
 // fsync(2) of the directory that holds path, so a rename in it is durable.
 // Returns 0 or the errno.
 [[nodiscard]] int syncDirectoryOf(const std::string& path);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <vector>
 
+#include "common/file_io.h"
 #include "meshfill/destination_file.h"
 #include "meshfill/input_file.h"
 #include "meshfill/progress.h"
@@ -38,10 +38,7 @@ std::string folderOf(const std::string& path) {
 const RasterModule& rasterModule() {
   static const RasterModule module = [] {
     RasterModule loaded;
-    std::vector<char> exe(4096);
-    const ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    const std::string exeFolder =
-        length > 0 ? folderOf(std::string(exe.data(), static_cast<std::size_t>(length))) : "";
+    const std::string exeFolder = folderOf(common::ownExecutablePath());
     const std::string candidates[] = {exeFolder + "meshfill_gdal.so",
                                       exeFolder + MESHFILL_MODULE_DIR "/meshfill_gdal.so",
                                       "meshfill_gdal.so"};

@@ -1,23 +1,13 @@
 #include "snowrun/run.h"
 
-#include <unistd.h>
-
 #include <ctime>
 #include <iostream>
 
+#include "common/file_io.h"
 #include "snowrun/command_line.h"
 #include "snowrun/cycle.h"
 
 namespace snowrun {
-namespace {
-
-std::string ownExecutable() {
-  char buffer[4096];
-  const ssize_t size = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return size > 0 ? std::string(buffer, static_cast<std::size_t>(size)) : std::string();
-}
-
-}  // namespace
 
 int runSnowrun(const std::vector<std::string>& args) {
   CommandLine line;
@@ -31,7 +21,7 @@ int runSnowrun(const std::vector<std::string>& args) {
     return kUsageOrSettings;
   }
   Programs programs;
-  const std::string missing = findPrograms(settings, ownExecutable(), programs);
+  const std::string missing = findPrograms(settings, common::ownExecutablePath(), programs);
   Log log;
   Cycle cycle(settings, programs, log);
   if (line.command == Command::kStatus) return cycle.status(std::cout, std::time(nullptr));

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "common/file_io.h"
 #include "common/missing_value.h"
 #include "common/mod_errors.h"
 #include "snowrun/table_fields.h"
@@ -23,19 +22,12 @@ std::string fixed(double value, int decimals) {
 }  // namespace
 
 std::string countModelInput(const std::string& path, TermSummary& summary) {
-  common::InputFile file;
-  if (const int status = file.open(path); status != 0) {
-    return "cannot read " + path + ": " + common::statusText(status);
-  }
-  std::string line;
-  if (file.readLine(line) != 0) return path + " has no header line";
   summary.stations = summary.withReports = summary.withDepth = summary.withWeather = 0;
-  int status = 0;
-  while ((status = file.readLine(line)) == 0) {
+  return readTableRows(path, 1, [&](const std::string& line, std::int64_t lineNumber) {
     double values[kModelInputFields];
     for (int k = 0; k < kModelInputFields; ++k) {
       if (!tableField(line, k, values[k])) {
-        return path + " line " + std::to_string(file.lineNumber()) + " is not a model input row";
+        return path + " line " + std::to_string(lineNumber) + " is not a model input row";
       }
     }
     // The loader writes a station without a single report as a missing height and mean
@@ -46,10 +38,8 @@ std::string countModelInput(const std::string& path, TermSummary& summary) {
     if (observed(height) || observed(meanT)) ++summary.withReports;
     if (observed(depth) && depth > 0.0) ++summary.withDepth;
     if (observed(meanT)) ++summary.withWeather;
-  }
-  if (status != common::kEndOfFile)
-    return "cannot read " + path + ": " + common::statusText(status);
-  return "";
+    return std::string();
+  });
 }
 
 int termsReadFromLog(const std::string& output) {
@@ -62,32 +52,20 @@ int termsReadFromLog(const std::string& output) {
 }
 
 std::string countResults(const std::string& path, int layersCount, TermSummary& summary) {
-  common::InputFile file;
-  if (const int status = file.open(path); status != 0) {
-    return "cannot read " + path + ": " + common::statusText(status);
-  }
-  const int linesPerRow = resultLinesPerRow(layersCount);
-  std::string line;
-  for (int k = 0; k < linesPerRow; ++k) {
-    if (file.readLine(line) != 0) return path + " has no header";
-  }
   int rows = 0, withSnow = 0;
   double total = 0.0;
-  int status = 0;
-  while ((status = file.readLine(line)) == 0) {
-    double swe = 0.0;
-    if (!tableField(line, 3, swe)) {
-      return path + " line " + std::to_string(file.lineNumber()) + " is not a result row";
-    }
-    for (int k = 1; k < linesPerRow; ++k) {
-      if (file.readLine(line) != 0) return path + " ends inside a row";
-    }
-    ++rows;
-    if (swe > 0.0) ++withSnow;
-    total += swe;
-  }
-  if (status != common::kEndOfFile)
-    return "cannot read " + path + ": " + common::statusText(status);
+  const std::string problem = readTableRows(
+      path, resultLinesPerRow(layersCount), [&](const std::string& line, std::int64_t lineNumber) {
+        double swe = 0.0;
+        if (!tableField(line, 3, swe)) {
+          return path + " line " + std::to_string(lineNumber) + " is not a result row";
+        }
+        ++rows;
+        if (swe > 0.0) ++withSnow;
+        total += swe;
+        return std::string();
+      });
+  if (!problem.empty()) return problem;
   summary.withSnow = withSnow;
   summary.meanSwe = rows > 0 ? total / rows : 0.0;
   summary.computed = true;
