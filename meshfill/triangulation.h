@@ -150,6 +150,10 @@ class Triangulation {
   // leave an edge longer than eps in a triangle the pass has gone by. REQUIRES: eps > 0, finite.
   void increaseOfDetail(double eps);
 
+  // One pass of increaseOfDetail: splits the edges longer than limit of the triangles mayRefine
+  // marks, and marks off those that no later pass can split.
+  void refinementPass(double limit, double eps);
+
   // Splits the edge between corners i and j of t (k is the third corner) at the node of
   // newNodeCalculation, and restores the Delaunay property. Returns kNothing and changes
   // nothing when that node would fold a triangle over (it rounded onto an end of the edge or off
@@ -212,7 +216,20 @@ class Triangulation {
   // The value at a point found in t with code r (kDone or kOnCorner).
   static double valueInTriangle(const Node& node, const Triangle& t, int r);
 
-  bool hullHasArea = false;                // some hull corners are not on one line
+  // Marks a triangle whose corners changed as one the refinement's passes must look at again,
+  // unless no edge of it is longer than eps now (finding its index costs more than that test).
+  void noteReshaped(const Triangle& t) {
+    if (mayRefine.empty() || !longerThanEps(t)) return;
+    const std::size_t index = triangles.indexOf(&t);
+    if (index < mayRefine.size()) mayRefine[index] = 1;
+  }
+  bool longerThanEps(const Triangle& t) const;
+
+  bool hullHasArea = false;  // some hull corners are not on one line
+  // While the refinement runs: per triangle, 0 when no pass can split it until its corners
+  // change (it fails cosTest, or no edge is longer than eps); empty otherwise.
+  std::vector<unsigned char> mayRefine;
+  double refinementEps = 0.0;              // the eps of the refinement that runs
   EdgeSet flippedAway;                     // edges removed by the flips of the current drain
   std::vector<TrianglesPair> searchQueue;  // reused by every search
 };

@@ -337,6 +337,7 @@ void Triangulation::splitHullEdge(Triangle* t, int i, int j, int k, Node* n) {
   if (w != nullptr) replaceNeighbour(*w, t, tn1);
   t->neighbours[i] = tn1;
   t->nodes[j] = n;
+  noteReshaped(*t);
   cache.addLink(t);
   cache.addLink(tn1);
   pairs.push_back(TrianglesPair{t, t->neighbours[j]});
@@ -446,6 +447,8 @@ int Triangulation::deloneReform(TrianglesPair pair) {
   t2->neighbours[b2] = t1;
   if (w != nullptr) replaceNeighbour(*w, t1, t2);
   if (x != nullptr) replaceNeighbour(*x, t2, t1);
+  noteReshaped(*t1);
+  noteReshaped(*t2);
   cache.addLink(t1);
   cache.addLink(t2);
   pairs.push_back(TrianglesPair{t1, t1->neighbours[i1]});

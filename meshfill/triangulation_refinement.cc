@@ -18,6 +18,10 @@ double distance(const Node& a, const Node& b) {
 
 double edgeLength(const Triangle& t, int i, int j) { return distance(*t.nodes[i], *t.nodes[j]); }
 
+double longestEdge(const Triangle& t) {
+  return std::max({edgeLength(t, 0, 1), edgeLength(t, 1, 2), edgeLength(t, 2, 0)});
+}
+
 // True when splitting the edge a-b of the triangle a, b, w at n leaves the two triangles a, n, w
 // and n, b, w turned the same way as a, b, w (always true when that has zero area). n must
 // therefore lie strictly inside the angle at w and off the ends of the edge.
@@ -82,30 +86,62 @@ void Triangulation::increaseOfDetail(double eps) {
   if (triangles.empty()) return;
   // Then the pass over every triangle is not needed.
   if (refinementSplitsNothing(eps)) return;
+  // Most triangles of a dense triangulation never have an edge longer than eps: the passes skip
+  // them, and every other one whose corners have not changed since it last did nothing, instead
+  // of loading the corners of every triangle in every pass. What a pass splits is unchanged.
+  refinementEps = eps;
+  mayRefine.assign(triangles.size(), 0);
   double lmax = 0.0;
   for (std::size_t t = 0; t < triangles.size(); ++t) {
-    lmax = std::max({lmax, edgeLength(triangles[t], 0, 1), edgeLength(triangles[t], 1, 2),
-                     edgeLength(triangles[t], 2, 0)});
+    const double longest = longestEdge(triangles[t]);
+    lmax = std::max(lmax, longest);
+    mayRefine[t] = longest > eps ? 1 : 0;
   }
-  if (lmax <= eps) return;
-  for (const double limit : refinementLimits(lmax, eps)) {
-    // The pass also takes the triangles appended during it. A triangle that was split is
-    // tested again until none of its edges is too long.
-    for (std::size_t index = 0; index < triangles.size(); ++index) {
-      Triangle* t = &triangles[index];
-      int split = kDone;
-      while (split == kDone && cosTest(*t->nodes[0], *t->nodes[1], *t->nodes[2])) {
-        if (edgeLength(*t, 0, 1) > limit) {
-          split = divisionSideOfTriangle(t, 0, 1, 2);
-        } else if (edgeLength(*t, 1, 2) > limit) {
-          split = divisionSideOfTriangle(t, 1, 2, 0);
-        } else if (edgeLength(*t, 2, 0) > limit) {
-          split = divisionSideOfTriangle(t, 2, 0, 1);
-        } else {
-          split = kNothing;
-        }
+  // Where most triangles are to be split, skipping gains little and keeping the marks costs a
+  // test at every flip: then every pass takes every triangle.
+  if (2 * static_cast<std::size_t>(std::count(mayRefine.begin(), mayRefine.end(), 1)) >
+      mayRefine.size()) {
+    mayRefine.clear();
+  }
+  if (lmax > eps) {
+    for (const double limit : refinementLimits(lmax, eps)) refinementPass(limit, eps);
+  }
+  mayRefine.clear();
+  mayRefine.shrink_to_fit();
+}
+
+bool Triangulation::longerThanEps(const Triangle& t) const {
+  return longestEdge(t) > refinementEps;
+}
+
+void Triangulation::refinementPass(double limit, double eps) {
+  // Triangles appended since the last pass have not been looked at yet.
+  if (!mayRefine.empty()) mayRefine.resize(triangles.size(), 1);
+  // The pass also takes the triangles appended during it. A triangle that was split is tested
+  // again until none of its edges is too long.
+  for (std::size_t index = 0; index < triangles.size(); ++index) {
+    const bool known = index < mayRefine.size();
+    if (known && mayRefine[index] == 0) continue;
+    Triangle* t = &triangles[index];
+    bool mayStill = true;  // a split that was refused may be taken once the neighbours change
+    int split = kDone;
+    while (split == kDone) {
+      if (!cosTest(*t->nodes[0], *t->nodes[1], *t->nodes[2])) {
+        mayStill = false;
+        break;
+      }
+      if (edgeLength(*t, 0, 1) > limit) {
+        split = divisionSideOfTriangle(t, 0, 1, 2);
+      } else if (edgeLength(*t, 1, 2) > limit) {
+        split = divisionSideOfTriangle(t, 1, 2, 0);
+      } else if (edgeLength(*t, 2, 0) > limit) {
+        split = divisionSideOfTriangle(t, 2, 0, 1);
+      } else {
+        split = kNothing;
+        mayStill = longestEdge(*t) > eps;
       }
     }
+    if (known) mayRefine[index] = mayStill ? 1 : 0;
   }
 }
 
@@ -161,6 +197,8 @@ int Triangulation::divisionSideOfTriangle(Triangle* t, int i, int j, int k) {
     t2->neighbours[ai] = tn2;
     t->nodes[j] = n;
     t2->nodes[bj] = n;
+    noteReshaped(*t);
+    noteReshaped(*t2);
     cache.addLink(t);
     cache.addLink(t2);
     cache.addLink(tn2);

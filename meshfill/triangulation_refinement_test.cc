@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "meshfill/costest.h"
 #include "meshfill/testing/point_sets.h"
 #include "meshfill/testing/validate.h"
 #include "meshfill/triangulation.h"
@@ -102,6 +104,76 @@ TEST(IncreaseOfDetailTest, SplitHullEdgeKeepsTheHullAndAppendsTheNode) {
 
 // Regression: when every triangle around an end of the edge is too thin to have a normal, the
 // slope there was 0 / 0 and the new node got no value.
+// The refinement as first written: every pass looks at every triangle, the ones it appends
+// included. increaseOfDetail skips the triangles that cannot be split; what it splits, and so
+// the whole refined triangulation, must be the same.
+void refineEveryTriangleInEveryPass(Triangulation& t, double eps) {
+  const auto length = [&](const Triangle& tr, int i, int j) {
+    const double dx = tr.nodes[i]->x - tr.nodes[j]->x, dy = tr.nodes[i]->y - tr.nodes[j]->y;
+    return std::sqrt(dx * dx + dy * dy);
+  };
+  double lmax = 0.0;
+  for (std::size_t i = 0; i < t.triangles.size(); ++i) {
+    for (int k = 0; k < 3; ++k) lmax = std::max(lmax, length(t.triangles[i], k, (k + 1) % 3));
+  }
+  if (lmax <= eps) return;
+  for (const double limit : refinementLimits(lmax, eps)) {
+    for (std::size_t index = 0; index < t.triangles.size(); ++index) {
+      Triangle* tr = &t.triangles[index];
+      int split = kDone;
+      while (split == kDone && cosTest(*tr->nodes[0], *tr->nodes[1], *tr->nodes[2])) {
+        split = kNothing;
+        for (int k = 0; k < 3 && split == kNothing; ++k) {
+          if (length(*tr, k, (k + 1) % 3) > limit) {
+            split = t.divisionSideOfTriangle(tr, k, (k + 1) % 3, (k + 2) % 3);
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(IncreaseOfDetailTest, SkippingTrianglesThatCannotBeSplitChangesNothing) {
+  // Dense points with a few far ones: only the long edges out to them are split, most
+  // triangles are skipped. Uniform sparse points: every triangle is split.
+  std::vector<Node> clustered = randomPoints(3000, 11, 10.0);
+  for (const Node& far : {Node{60, 5, 0}, Node{-40, 30, 0}, Node{5, -70, 0}, Node{45, 45, 0}}) {
+    clustered.push_back(far);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Node> points;
+    double eps;
+  };
+  const Case kCases[] = {
+      {"few triangles to split", clustered, 3.0},
+      {"every triangle to split", randomPoints(200, 12), 2.0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Node> points = c.points;
+    for (Node& p : points) p.z = std::sin(p.x / 7.0) * std::cos(p.y / 11.0) * 50.0;
+    Triangulation skipping, everyTriangle;
+    addAll(skipping, points);
+    addAll(everyTriangle, points);
+    skipping.build();
+    everyTriangle.build();
+    const std::size_t built = skipping.triangles.size();
+    skipping.increaseOfDetail(c.eps);
+    refineEveryTriangleInEveryPass(everyTriangle, c.eps);
+    ASSERT_GT(skipping.triangles.size(), built);
+    ASSERT_EQ(skipping.triangles.size(), everyTriangle.triangles.size());
+    for (std::size_t i = 0; i < skipping.triangles.size(); ++i) {
+      for (int k = 0; k < 3; ++k) {
+        const Node& a = *skipping.triangles[i].nodes[k];
+        const Node& b = *everyTriangle.triangles[i].nodes[k];
+        ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "triangle " << i;
+      }
+    }
+  }
+}
+
 TEST(NewNodeCalculationTest, ThinNeighbourhoodUsesTheSlopeOfTheEdge) {
   Triangulation triangulation;
   addAll(triangulation, {{0, 0, 0}, {100, 0, 10}, {50, 1, 0}});
