@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "meshfill/predicates.h"
+
 namespace meshfill {
 
 int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
@@ -24,6 +26,7 @@ int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
 void HullFan::build(const std::vector<const Node*>& input) {
   corners_.clear();
   directions_.clear();
+  core_.clear();
   const std::size_t n = input.size();
   if (n < 3) return;
   double sx = 0.0, sy = 0.0;
@@ -54,6 +57,48 @@ void HullFan::build(const std::vector<const Node*>& input) {
   }
   corners_.resize(n);
   for (std::size_t i = 0; i < n; ++i) corners_[i] = *input[i];
+  buildCore();
+}
+
+void HullFan::buildCore() {
+  // Along +x, +x+y, +y, -x+y, -x, -x-y, -y, +x-y: counter-clockwise round a convex polygon.
+  constexpr double kDir[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                 {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  core_.clear();
+  for (const auto& direction : kDir) {
+    std::size_t extreme = 0;
+    double reach = direction[0] * corners_[0].x + direction[1] * corners_[0].y;
+    for (std::size_t i = 1; i < corners_.size(); ++i) {
+      const double v = direction[0] * corners_[i].x + direction[1] * corners_[i].y;
+      if (v > reach) {
+        extreme = i;
+        reach = v;
+      }
+    }
+    if (core_.empty() || !samePlace(core_.back(), corners_[extreme])) {
+      core_.push_back(corners_[extreme]);
+    }
+  }
+  while (core_.size() > 1 && samePlace(core_.back(), core_.front())) core_.pop_back();
+  // Taken from rounded reaches, the corners are checked: the test below is sound only for a
+  // convex polygon that runs counter-clockwise.
+  const std::size_t m = core_.size();
+  for (std::size_t i = 0; i < m && m >= 3; ++i) {
+    if (orientationSign(core_[i], core_[(i + 1) % m], core_[(i + 2) % m]) <= 0) {
+      core_.clear();
+      return;
+    }
+  }
+  if (m < 3) core_.clear();
+}
+
+bool HullFan::insideCore(const Node& p) const {
+  const std::size_t m = core_.size();
+  if (m == 0) return false;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (orientationSign(core_[i], core_[(i + 1) % m], p) <= 0) return false;
+  }
+  return true;
 }
 
 std::size_t HullFan::wedgeOf(double x, double y) const {

@@ -28,11 +28,20 @@ class HullFan {
   // rounding of the side test, -1 when it is as clearly right of it, 0 otherwise.
   int clearSide(const Node& p, std::size_t i) const;
 
+  // True when p lies strictly inside the polygon of the corners that reach farthest in eight
+  // directions, decided exactly; p then lies inside the hull. On a hull of many corners most
+  // points inside are told so here, from a few corners that stay in the caches, before a search
+  // through all of them.
+  bool insideCore(const Node& p) const;
+
  private:
+  void buildCore();
+
   std::vector<Node> corners_;       // copies: a test reads neighbouring corners from one place
   std::vector<double> directions_;  // of corners[(rotation + k) % n] from the centre, increasing
   std::size_t rotation_ = 0;
   double centreX_ = 0.0, centreY_ = 0.0;
+  std::vector<Node> core_;  // counter-clockwise and convex, or empty
 };
 
 // +1 when p is left of the line a->b by more than the rounding of the cross product could make

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "meshfill/predicates.h"
 
@@ -18,39 +19,9 @@ constexpr double kStraight = 1e-6;
 }  // namespace
 
 HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
-                             NodeId start)
-    : cornerIndex_(nodes.size(), kNoCorner), ordered_(candidates) {
-  // The hull of the candidates and the start by the monotone chain, without points in line,
-  // decided exactly as the walk decides. The coordinates are sorted beside the ids, so that the
-  // sort and the chain read them in a row rather than all over the nodes.
-  struct Sorted {
-    double x;
-    double y;
-    NodeId id;
-  };
-  std::vector<Sorted> sorted;
-  sorted.reserve(candidates.size() + 1);
-  for (NodeId id : candidates) sorted.push_back(Sorted{nodes[id].x, nodes[id].y, id});
-  sorted.push_back(Sorted{nodes[start].x, nodes[start].y, start});
-  std::sort(sorted.begin(), sorted.end(), [](const Sorted& a, const Sorted& b) {
-    return a.x < b.x || (a.x == b.x && (a.y < b.y || (a.y == b.y && a.id < b.id)));
-  });
-  std::vector<Sorted> chain(2 * sorted.size());
-  const auto turnsLeft = [](const Sorted& a, const Sorted& b, const Sorted& c) {
-    return orientationSign(Node{a.x, a.y, 0.0}, Node{b.x, b.y, 0.0}, Node{c.x, c.y, 0.0}) > 0;
-  };
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    while (k >= 2 && !turnsLeft(chain[k - 2], chain[k - 1], sorted[i])) --k;
-    chain[k++] = sorted[i];
-  }
-  for (std::size_t i = sorted.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && !turnsLeft(chain[k - 2], chain[k - 1], sorted[i])) --k;
-    chain[k++] = sorted[i];
-  }
-  if (k < 4) return;  // fewer than three corners: no area
-  hull_.resize(k - 1);
-  for (std::size_t i = 0; i + 1 < k; ++i) hull_[i] = chain[i].id;
+                             std::vector<NodeId> hull)
+    : hull_(std::move(hull)), cornerIndex_(nodes.size(), kNoCorner), ordered_(candidates) {
+  if (hull_.size() < 3) return;
   std::vector<const Node*> corners;
   corners.reserve(hull_.size());
   for (NodeId id : hull_) corners.push_back(&nodes[id]);

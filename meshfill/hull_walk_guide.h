@@ -14,10 +14,12 @@ namespace meshfill {
 
 class HullWalkGuide {
  public:
-  // candidates: the ids the walk may take, in the order of points; start is the walk's first
-  // corner. Unusable (every step then weighs all candidates) when the hull has no area or its
+  // candidates: the ids the walk may take, in the order of points; hull: the corners of the
+  // hull of the candidates and the walk's first corner, counter-clockwise, as strictHull gives
+  // them. Unusable (every step then weighs all candidates) when the hull has no area or its
   // corners do not make a clean fan.
-  HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates, NodeId start);
+  HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
+                std::vector<NodeId> hull);
 
   bool usable() const { return fan_.usable(); }
 

@@ -17,6 +17,8 @@
 
 namespace meshfill {
 
+struct StrictHull;
+
 // Results of the internal operations.
 enum : int {
   kDone = 0,      // done; for a point: inside the triangle or on one of its edges
@@ -190,6 +192,14 @@ class Triangulation {
   Triangle* appendTriangle(Node* a, Node* b, Node* c);
   // Moves the node from points to the front of cover and widens the extent by it.
   void addHullCorner(NodeId id);
+  // The hull walk from start, steered by the corners of hull (strictHull of candidates and
+  // start): each step weighs only the points on the edge ahead. True when the walk closed the
+  // hull; false when a step was not certain that way, with the corners taken so far in cover
+  // and marked in taken, for the gift wrap to go on from.
+  bool walkAlongStrictHull(const std::vector<NodeId>& candidates, const StrictHull& hull,
+                           NodeId start, std::vector<bool>& taken);
+  // Sets coverStart and the fan of the hull corners once cover holds them, ending with start.
+  void finishCover(NodeId start);
   // Walks from t across edges that have the point on their far side and returns the triangle
   // where the walk stops: one that holds the point, or where rounding, a triangle of zero area
   // or the hull stopped it.

@@ -1,15 +1,12 @@
-// Construction: hull walk, fan, randomised insertion and the Delaunay edge flips.
+// Construction: the fan over the hull, randomised insertion and the Delaunay edge flips.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "common/large_block.h"
-#include "meshfill/hull_walk_guide.h"
 #include "meshfill/insertion_order.h"
 #include "meshfill/pointclassify.h"
 #include "meshfill/predicates.h"
 #include "meshfill/triangulation.h"
-#include "meshfill/turn_order.h"
 #include "meshfill/walk_ahead.h"
 #include "meshfill/walk_step.h"
 
@@ -37,156 +34,6 @@ int Triangulation::build() {
   (void)buildCover();
   (void)addTrianglesByCover();
   return addRemainingTriangles();
-}
-
-void Triangulation::addHullCorner(NodeId id) {
-  nodes.unlink(points, id);
-  nodes.pushFront(cover, id);
-  const Node& best = nodes[id];
-  xMin = std::min(xMin, best.x);
-  xMax = std::max(xMax, best.x);
-  yMin = std::min(yMin, best.y);
-  yMax = std::max(yMax, best.y);
-  zMin = std::min(zMin, best.z);
-  zMax = std::max(zMax, best.z);
-}
-
-namespace {
-
-// Marks the points (by id) that lie inside the polygon of the extreme points in eight
-// directions, deeper than a margin of 1e-6 of the extent's diagonal. A point strictly inside
-// that polygon lies strictly inside the hull, so it can neither win nor tie a step of the hull
-// walk; the margin lies far above the rounding of the side test in doubles (which is relative to
-// the coordinates' differences, not to their size). Skipping them keeps the walk the same and
-// makes each step cost the points near the hull only.
-std::vector<bool> deepInside(const NodeStore& nodes, const NodeList& points) {
-  std::vector<bool> deep(nodes.size(), false);
-  if (points.count < 16) return deep;
-  // Extreme points along +x, +x+y, +y, -x+y, -x, -x-y, -y, +x-y: counter-clockwise.
-  constexpr double kDir[8][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
-                                 {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
-  const Node* extreme[8] = {};
-  double best[8];
-  double lowX = 0, highX = 0, lowY = 0, highY = 0;
-  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
-    const Node& e = nodes[id];
-    for (int d = 0; d < 8; ++d) {
-      const double v = kDir[d][0] * e.x + kDir[d][1] * e.y;
-      if (extreme[d] == nullptr || v > best[d]) {
-        extreme[d] = &e;
-        best[d] = v;
-      }
-    }
-    lowX = std::min(lowX, e.x);
-    highX = std::max(highX, e.x);
-    lowY = std::min(lowY, e.y);
-    highY = std::max(highY, e.y);
-  }
-  const double margin = 1e-6 * std::hypot(highX - lowX, highY - lowY);
-  if (!(margin > 0.0) || !std::isfinite(margin)) return deep;
-  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
-    const Node& e = nodes[id];
-    bool inside = true;
-    for (int d = 0; d < 8 && inside; ++d) {
-      const Node& a = *extreme[d];
-      const Node& b = *extreme[(d + 1) % 8];
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      if (length == 0.0) continue;
-      inside = (b.x - a.x) * (e.y - a.y) - (e.x - a.x) * (b.y - a.y) > margin * length;
-    }
-    deep[id] = inside;
-  }
-  return deep;
-}
-
-}  // namespace
-
-int Triangulation::buildCover() {
-  if (points.count < 3) return kNothing;
-  // The lowest point; a later exact copy of the current choice takes its place.
-  NodeId start = points.head;
-  for (NodeId id = nodes.next(start); id != kNoNode; id = nodes.next(id)) {
-    const Node& e = nodes[id];
-    if (e.y < nodes[start].y || samePlace(e, nodes[start])) start = id;
-  }
-  Node& s = nodes[start];
-  xMin = xMax = s.x;
-  yMin = yMax = s.y;
-  zMin = zMax = s.z;
-  const std::vector<bool> skip = deepInside(nodes, points);
-  nodes.unlink(points, start);
-  nodes.pushFront(cover, start);
-  std::vector<NodeId> candidates;
-  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
-    if (!skip[id]) candidates.push_back(id);
-  }
-  // With few candidates, weighing them all at each step costs less than the guide.
-  std::optional<HullWalkGuide> guide;
-  if (candidates.size() >= walkGuideFrom) guide.emplace(nodes, candidates, start);
-  std::vector<bool> taken(nodes.size(), false);
-
-  // Gift wrapping: the walk goes round clockwise, always to the point that needs the smallest
-  // clockwise turn; ties go to the point farthest from the start. Each corner is put in front,
-  // so cover reads counter-clockwise.
-  for (;;) {
-    const NodeId here = cover.head;
-    const Node& f = nodes[here];
-    const Node* g = cover.count >= 2 ? &nodes[nodes.next(cover.head)] : nullptr;
-    // From the start, the walk goes on as if it had arrived heading in the -x direction.
-    const TurnOrder turns(f, g);
-    // The start closes the hull with its own turn, but not before the hull has three corners.
-    const bool startIsFullTurn = cover.count <= 2;
-    const bool runningLeft = f.y == s.y && f.x <= s.x;  // along the bottom row, left of the start
-    NodeId best = start;
-    bool bestIsFullTurn = startIsFullTurn;
-    const auto weigh = [&](NodeId id) {
-      const Node& e = nodes[id];
-      // From the start the walk first runs left along the bottom row, if there are points
-      // there, passing some of them by. When it comes back along the bottom row from the
-      // right, those it passed line up with the start, beyond it, and would win the tie with
-      // the start (being farther from it): the walk would go on from them into the inside.
-      // They lie on hull edges and are inserted later; copies of the start are never taken.
-      if (e.y == s.y && (e.x == s.x || (e.x < s.x && !runningLeft))) return;
-      const int order = turns.compare(e, false, nodes[best], bestIsFullTurn);
-      // A smaller turn wins; of equal turns (points in line with f, or copies of it) the one
-      // farthest from the start, the later in the list when equally far.
-      if (order < 0 || (order == 0 && compareDistances(e, nodes[best], s) >= 0)) {
-        best = id;
-        bestIsFullTurn = false;
-      }
-    };
-    // With a guide, only the points near the line the walk leaves along can win or tie, and
-    // they are weighed in the order of points as below, so the step ends the same.
-    bool decided = false;
-    if (guide && guide->usable()) {
-      for (NodeId id : guide->near(nodes, here)) {
-        if (!taken[id]) weigh(id);
-      }
-      // Round a hull of many corners each step turns by far less than a quarter turn. The last
-      // step, back to the start, and any step whose winner turns a quarter or more (a hull of
-      // few corners) weigh every candidate after all.
-      decided = best != start && turns.belowQuarterTurn(nodes[best]);
-    }
-    if (!decided) {
-      best = start;
-      bestIsFullTurn = startIsFullTurn;
-      for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
-        if (!skip[id]) weigh(id);
-      }
-    }
-    if (best == start) {
-      coverStart = &s;
-      std::vector<const Node*> corners;
-      for (NodeId id = cover.head;; id = nodes.next(id)) {
-        corners.push_back(&nodes[id]);
-        if (id == start) break;
-      }
-      coverFan.build(corners);
-      return kDone;
-    }
-    taken[best] = true;
-    addHullCorner(best);
-  }
 }
 
 int Triangulation::addTrianglesByCover() {

@@ -335,6 +335,25 @@ TEST(BuildTest, GuidedHullWalkTakesTheSameCornersAsTheFullWalk) {
   std::vector<Node> uniform;
   for (int i = 0; i < 20000; ++i) uniform.push_back(Node{unit(random), unit(random), double(i)});
   cases.push_back({"uniform", uniform});
+  // Printed with few digits: runs of points in line at the top, bottom and sides, copies, and
+  // points a hair inside the hull.
+  std::vector<Node> rounded;
+  for (int i = 0; i < 3000; ++i) {
+    const double a = 2 * kPi * unit(random);
+    rounded.push_back(Node{std::round(5000 + 5000 * std::cos(a)) / 10,
+                           std::round(5000 + 5000 * std::sin(a)) / 10, double(i)});
+  }
+  cases.push_back({"circle printed with few digits", rounded});
+  // The first of the lowest points lies inside the bottom row, and a later copy of it starts
+  // the walk.
+  std::vector<Node> bottomRow;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = kPi * unit(random);
+    bottomRow.push_back(Node{0.5 + 0.5 * std::cos(a), 0.6 + 0.5 * std::sin(a), double(i)});
+  }
+  for (double x : {0.5, 0.2, 0.9, 0.0, 1.0, 0.7}) bottomRow.push_back(Node{x, 0.0, x});
+  bottomRow.push_back(Node{0.5, 0.0, -1.0});
+  cases.push_back({"start inside the bottom row, with a copy", bottomRow});
   for (const auto& [name, points] : cases) {
     EXPECT_EQ(hullWithValues(points, 64), hullWithValues(points, SIZE_MAX)) << name;
   }

@@ -155,6 +155,7 @@ bool Triangulation::pointInCover(const Node& p) const {
     // The hull is convex: clearly outside one edge is outside; clearly inside the edge in front
     // and the two next to it (the wedge found may be one off) is inside. Only points within
     // rounding of the border go through the full test.
+    if (coverFan.insideCore(p)) return true;
     const std::size_t n = coverFan.size();
     const std::size_t i = coverFan.wedgeOf(p.x, p.y);
     const int side = coverFan.clearSide(p, i);
