@@ -5,12 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
-
-#include "meshfill/input_file.h"
-#include "meshfill/number_text.h"
-#include "meshfill/progress.h"
+#include <string>
 
 namespace meshfill {
 
@@ -118,66 +114,6 @@ void DestinationFile::discard() {
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-}
-
-namespace {
-
-// Writes the nodes through the file in blocks, each node's text made by appendNode.
-template <typename AppendNode>
-RunResult writeNodes(const char* path, const std::vector<Node>& grid, AppendNode appendNode) {
-  say("   Destination file opening...");
-  DestinationFile file;
-  if (!file.open(path)) return RunResult{kDestinationOpenError, systemCause(path, file.error())};
-  say("   Saving result...");
-  // The text goes out in blocks of this size or a little more, with no string per value.
-  constexpr std::size_t kBlockSize = 1 << 16;
-  std::vector<char> block(kBlockSize + 3 * (kMaxFixedLength + 1));
-  char* const blockStart = block.data();
-  char* out = blockStart;
-  auto flushBlock = [&] {
-    const bool written = file.write(blockStart, static_cast<std::size_t>(out - blockStart));
-    out = blockStart;
-    return written;
-  };
-  for (const Node& node : grid) {
-    out = appendNode(out, node);
-    // A failed write ends the run; the file removes its temporary.
-    if (static_cast<std::size_t>(out - blockStart) >= kBlockSize && !flushBlock()) {
-      return RunResult{kDestinationWriteError, systemCause(path, file.error())};
-    }
-  }
-  if (!flushBlock() || !file.commit()) {
-    return RunResult{kDestinationWriteError, systemCause(path, file.error())};
-  }
-  return RunResult{};
-}
-
-}  // namespace
-
-RunResult writeDestination(const char* path, const std::vector<Node>& grid) {
-  return writeNodes(path, grid, [](char* out, const Node& node) {
-    for (const double value : {node.x, node.y, node.z}) {
-      out = appendFixed(out, value);
-      *out++ = '\n';
-    }
-    return out;
-  });
-}
-
-RunResult writeXyzDestination(const char* path, const std::vector<Node>& grid) {
-  return writeNodes(path, grid, [](char* out, const Node& node) {
-    out = appendFixed(out, node.x);
-    *out++ = ' ';
-    out = appendFixed(out, node.y);
-    *out++ = ' ';
-    if (std::isnan(node.z)) {
-      for (const char c : {'N', 'a', 'N'}) *out++ = c;
-    } else {
-      out = appendFixed(out, node.z);
-    }
-    *out++ = '\n';
-    return out;
-  });
 }
 
 }  // namespace meshfill

@@ -1,12 +1,8 @@
-// The destination file of a run, replaced only by a complete result, and the grid written to it.
+// The destination file of a run, replaced only by a complete result.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <vector>
-
-#include "meshfill/node.h"
-#include "meshfill/run.h"
 
 namespace meshfill {
 
@@ -61,15 +57,5 @@ class DestinationFile {
   bool failed_ = false;
   int error_ = 0;
 };
-
-// Writes the grid's nodes to the destination at path through a DestinationFile, each as x, y
-// and value lines in fixed point (appendFixed), printing the lines of the opening and the
-// saving. kDestinationOpenError or kDestinationWriteError with the system's cause when a step
-// fails; the earlier destination then stays as it was.
-RunResult writeDestination(const char* path, const std::vector<Node>& grid);
-
-// The same with one "x y value" line per node, in fixed point; a value that is not a number is
-// written "NaN".
-RunResult writeXyzDestination(const char* path, const std::vector<Node>& grid);
 
 }  // namespace meshfill

@@ -1,12 +1,14 @@
 #include "meshfill/grid_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "meshfill/grid_blocks.h"
 #include "meshfill/helper_thread.h"
 #include "meshfill/input_file.h"
 #include "meshfill/line_reader.h"
@@ -32,8 +34,10 @@ void reserveGrid(std::uint64_t total, std::uint64_t fileSize, std::vector<Node>&
 
 }  // namespace
 
-GridFile::GridFile(const char* path, bool helperThreads)
-    : path_(path), reader_(threadIfAny(helperThreads, [this] { read(); })) {}
+GridFile::GridFile(const char* path, bool helperThreads, std::uint64_t mostNodesHeld)
+    : path_(path),
+      mostNodesHeld_(mostNodesHeld),
+      reader_(threadIfAny(helperThreads, [this] { read(); })) {}
 
 RunResult GridFile::finish() {
   if (reader_.joinable()) {
@@ -64,7 +68,11 @@ void GridFile::read() {
     };
     if (!readExtent(dim1_, "dim1") || !readExtent(dim2_, "dim2")) return;
     extentRead_ = true;
-    result_ = readNodes(numbers, fileSize(file.get()));
+    if (!identify(file.get(), identity_)) {
+      result_ = RunResult{kGridCorrupt, systemCause(path_, errno)};
+      return;
+    }
+    result_ = readNodes(numbers, identity_.size);
   } catch (...) {
     failure_ = std::current_exception();
   }
@@ -73,8 +81,10 @@ void GridFile::read() {
 RunResult GridFile::readNodes(NumberReader& numbers, std::uint64_t fileSize) {
   using Status = NumberReader::Status;
   const std::uint64_t total = static_cast<std::uint64_t>(dim1_) * static_cast<std::uint64_t>(dim2_);
-  reserveGrid(total, fileSize, nodes_);
+  const bool held = total <= mostNodesHeld_;
+  if (held) reserveGrid(total, fileSize, nodes_);
   for (std::uint64_t n = 0; n < total; ++n) {
+    if (!held && n % kBlockNodes == 0) blockOffsets_.push_back(numbers.offset());
     double x = 0.0, y = 0.0;
     Status status = numbers.next(x);
     if (status == Status::kNumber) status = numbers.next(y);
@@ -84,9 +94,15 @@ RunResult GridFile::readNodes(NumberReader& numbers, std::uint64_t fileSize) {
                                                                   std::to_string(total) + " nodes"
                                                             : readCause(path_, numbers, status)};
     }
-    nodes_.push_back(Node{x, y, 0.0});
+    if (held) nodes_.push_back(Node{x, y, 0.0});
   }
   return RunResult{};
+}
+
+GridBlocks GridFile::takeBlocks() {
+  const std::uint64_t total = static_cast<std::uint64_t>(dim1_) * static_cast<std::uint64_t>(dim2_);
+  if (total <= mostNodesHeld_) return GridBlocks::held(std::move(nodes_));
+  return GridBlocks::inFile(path_, identity_, std::move(blockOffsets_), total);
 }
 
 }  // namespace meshfill

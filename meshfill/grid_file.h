@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "meshfill/grid_blocks.h"
 #include "meshfill/line_reader.h"
 #include "meshfill/node.h"
 #include "meshfill/run.h"
@@ -19,10 +20,15 @@ namespace meshfill {
 //
 // The file holds dim1 and dim2, then an x and a y for each of the dim1 x dim2 nodes; after the
 // last node it is not read on.
+//
+// A small grid is held whole. A larger one is only checked: what is kept is where each block
+// of kBlockNodes nodes begins in the file, and the interpolation reads the blocks again as it
+// comes to them (GridBlocks), so that the grid costs no memory beside the triangulation.
 class GridFile {
  public:
-  // Starts the read; path must outlive the object.
-  GridFile(const char* path, bool helperThreads);
+  // Starts the read; path must outlive the object. Grids of up to mostNodesHeld nodes are held
+  // whole.
+  GridFile(const char* path, bool helperThreads, std::uint64_t mostNodesHeld);
   GridFile(const GridFile&) = delete;
   GridFile& operator=(const GridFile&) = delete;
 
@@ -32,10 +38,10 @@ class GridFile {
   RunResult finish();
 
   // After finish: the extent, and the nodes in file order (the first index varying fastest),
-  // their values 0.
+  // their values 0; the nodes held are moved out.
   int dim1() const { return dim1_; }
   int dim2() const { return dim2_; }
-  std::vector<Node>& nodes() { return nodes_; }
+  GridBlocks takeBlocks();
 
  private:
   // The whole read, without a word on the console; any failure is kept for finish().
@@ -43,11 +49,14 @@ class GridFile {
   RunResult readNodes(NumberReader& numbers, std::uint64_t fileSize);
 
   const char* path_;
+  const std::uint64_t mostNodesHeld_;
   RunResult result_{kGridOpenError, ""};
   bool extentRead_ = false;
   int dim1_ = 0;
   int dim2_ = 0;
-  std::vector<Node> nodes_;
+  std::vector<Node> nodes_;                  // when held whole
+  std::vector<std::uint64_t> blockOffsets_;  // else where each block begins
+  FileIdentity identity_;
   std::exception_ptr failure_;
   std::jthread reader_;  // last, so that it is joined before the members it fills go
 };

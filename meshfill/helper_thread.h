@@ -1,5 +1,5 @@
 // Work on a second core where the run may have one: the grid's read beside the build, the
-// triangles' memory mapped ahead, the grid's back half.
+// triangles' memory mapped ahead, part of the grid's blocks.
 #pragma once
 
 #include <system_error>

@@ -1,5 +1,7 @@
 #include "meshfill/line_reader.h"
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -13,7 +15,10 @@
 namespace meshfill {
 
 LineReader::LineReader(std::FILE* file, std::size_t blockSize, std::size_t maxLength)
-    : file_(file), maxLength_(maxLength), buffer_(blockSize + 1) {}
+    : file_(file), maxLength_(maxLength), buffer_(blockSize + 1) {
+  const off_t start = ::ftello(file);
+  bufferOffset_ = start > 0 ? static_cast<std::uint64_t>(start) : 0;
+}
 
 LineReader::Status LineReader::next(const char*& lines, std::size_t& length) {
   for (;;) {
@@ -47,6 +52,7 @@ LineReader::Status LineReader::next(const char*& lines, std::size_t& length) {
 void LineReader::fill() {
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    bufferOffset_ += begin_;
     end_ -= begin_;
     begin_ = 0;
   }

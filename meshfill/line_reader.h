@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ class LineReader {
   // The errno of the read error; 0 without one.
   int error() const { return readError_; }
 
+  // Where in the file the character at p lies, p being within the lines handed out last or the
+  // NUL after them; counted from the file's position when the reader was made.
+  std::uint64_t offsetOf(const char* p) const {
+    return bufferOffset_ + static_cast<std::uint64_t>(p - buffer_.data());
+  }
+
+  // Where in the file the lines not yet handed out begin.
+  std::uint64_t unreadOffset() const { return bufferOffset_ + begin_; }
+
  private:
   // Moves the unfinished line to the front of the buffer, grows the buffer (up to its bound) if
   // that line fills it, and reads what fits behind it.
@@ -59,9 +69,10 @@ class LineReader {
 
   std::FILE* file_;
   std::size_t maxLength_;
-  std::vector<char> buffer_;  // one byte more than the data, for the NUL after the last line
-  std::size_t begin_ = 0;     // start of the next line
-  std::size_t end_ = 0;       // end of the data read
+  std::vector<char> buffer_;    // one byte more than the data, for the NUL after the last line
+  std::size_t begin_ = 0;       // start of the next line
+  std::size_t end_ = 0;         // end of the data read
+  std::uint64_t bufferOffset_;  // where in the file the buffer's first byte lies
   bool atEnd_ = false;
   int readError_ = 0;
 };
@@ -106,6 +117,12 @@ class NumberReader {
 
   // After kReadError, its errno.
   int readError() const { return lines_.error(); }
+
+  // Where in the file reading goes on: a reader made at this position, after the file was set
+  // there, reads the numbers that follow (the line numbers it tells then count from there).
+  std::uint64_t offset() const {
+    return at_ == end_ ? lines_.unreadOffset() : lines_.offsetOf(at_);
+  }
 
  private:
   // Takes the next lines that hold a token from the line reader, and sets token to its start;

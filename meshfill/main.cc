@@ -26,13 +26,22 @@ int runWithOptions(const std::vector<std::string>& args) {
                       options->format == meshfill::ProductFormat::kGeotiff;
   const std::jthread prepare =
       meshfill::threadIfAny(runOptions.helperThreads && raster, meshfill::prepareRasterWriters);
-  const meshfill::GridWriter writer = [&](meshfill::ValuedGrid& grid) {
-    return meshfill::writeProduct(*options, grid);
-  };
-  const meshfill::RunResult result = meshfill::processProduct(
-      options->source.c_str(), options->region ? nullptr : options->gridFile.c_str(),
-      options->region ? &*options->region : nullptr, options->destination.c_str(),
-      options->eps.c_str(), runOptions, writer);
+  const char* gridFile = options->region ? nullptr : options->gridFile.c_str();
+  const meshfill::Region* region = options->region ? &*options->region : nullptr;
+  meshfill::RunResult result;
+  if (raster) {
+    // A raster is written whole; the text forms are written as the grid is valued.
+    const meshfill::GridWriter writer = [&](meshfill::ValuedGrid& grid) {
+      return meshfill::writeProduct(*options, grid);
+    };
+    result = meshfill::processProduct(options->source.c_str(), gridFile, region,
+                                      options->destination.c_str(), options->eps.c_str(),
+                                      runOptions, writer);
+  } else {
+    result = meshfill::processTextProduct(options->source.c_str(), gridFile, region,
+                                          options->destination.c_str(), options->eps.c_str(),
+                                          runOptions, meshfill::textProduct(*options));
+  }
   std::cout << meshfill::finalMessage(result.code) << std::endl;
   if (!result.cause.empty()) std::cerr << "meshfill: " << result.cause << std::endl;
   return result.code;

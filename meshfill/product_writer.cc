@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "common/file_io.h"
-#include "meshfill/destination_file.h"
 #include "meshfill/input_file.h"
 #include "meshfill/progress.h"
 #include "meshfill/raster_module.h"
@@ -147,8 +146,8 @@ RunResult writeRaster(const ProductOptions& options, const ValuedGrid& grid, dou
                               options.units.c_str(),
                               options.commandLine.c_str(),
                               nodata,
-                              &grid.nodes.front().z,
-                              sizeof(Node) / sizeof(double)};
+                              grid.values.data(),
+                              1};
   char cause[512] = "";
   const int written = module.writeRaster(&raster, cause, sizeof cause);
   if (written != kRasterDone) {
@@ -197,18 +196,20 @@ RunResult writeProduct(const ProductOptions& options, ValuedGrid& grid) {
   const double nodata = options.nodataValue();
   const double low = options.clampMin.value_or(-HUGE_VAL);
   const double high = options.clampMax.value_or(HUGE_VAL);
-  for (std::size_t i = 0; i < grid.nodes.size(); ++i) {
-    double& value = grid.nodes[i].z;
+  for (std::size_t i = 0; i < grid.values.size(); ++i) {
+    double& value = grid.values[i];
     value = grid.inside[i] != 0 ? std::clamp(value, low, high) : nodata;
   }
-  switch (options.format) {
-    case ProductFormat::kText:
-      return writeDestination(options.destination.c_str(), grid.nodes);
-    case ProductFormat::kXyz:
-      return writeXyzDestination(options.destination.c_str(), grid.nodes);
-    default:
-      return writeRaster(options, grid, nodata);
-  }
+  return writeRaster(options, grid, nodata);
+}
+
+TextProduct textProduct(const ProductOptions& options) {
+  TextProduct text;
+  text.form = options.format == ProductFormat::kXyz ? NodeText::kXyz : NodeText::kLines;
+  text.low = options.clampMin.value_or(-HUGE_VAL);
+  text.high = options.clampMax.value_or(HUGE_VAL);
+  text.nodata = options.nodataValue();
+  return text;
 }
 
 }  // namespace meshfill

@@ -20,10 +20,13 @@ std::string checkCrs(const std::string& crs);
 void prepareRasterWriters();
 
 // Clips the values inside the hull to the options' clamp range, gives the nodes outside it the
-// no-data value, and writes the grid to the options' destination in their format, printing
-// the lines of the opening and the saving. A raster (NetCDF, GeoTIFF) is written under a
-// temporary name beside the destination and renamed over it once complete; on a failure no
-// file is left and the earlier destination stays as it was.
+// no-data value, and writes the grid to the options' destination as a raster (NetCDF, GeoTIFF),
+// printing the lines of the opening and the saving. The raster is written under a temporary
+// name beside the destination and renamed over it once complete; on a failure no file is left
+// and the earlier destination stays as it was.
 RunResult writeProduct(const ProductOptions& options, ValuedGrid& grid);
+
+// The options' text form (text or xyz), with their clamp range and no-data value.
+TextProduct textProduct(const ProductOptions& options);
 
 }  // namespace meshfill

@@ -8,7 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "meshfill/destination_file.h"
+#include "meshfill/destination_stream.h"
+#include "meshfill/grid_blocks.h"
 #include "meshfill/grid_file.h"
 #include "meshfill/grid_interpolation.h"
 #include "meshfill/input_file.h"
@@ -104,21 +105,35 @@ RunResult refine(Triangulation& triangulation, double eps, const char* epsText) 
   return RunResult{};
 }
 
-// The nodes of a region, row after row from north, each row from west; values 0.
-std::vector<Node> regionNodes(const Region& region) {
-  std::vector<Node> nodes;
-  nodes.reserve(static_cast<std::size_t>(region.columns) * static_cast<std::size_t>(region.rows));
-  for (int r = 0; r < region.rows; ++r) {
-    for (int c = 0; c < region.columns; ++c) nodes.push_back(Node{region.x(c), region.y(r), 0.0});
+// The valued grid held whole, for a writer that needs all of it.
+class CollectedGrid : public ValuedBlocks {
+ public:
+  CollectedGrid(std::uint64_t count, const Triangulation& surface) : surface_(surface) {
+    grid.values.reserve(static_cast<std::size_t>(count));
+    grid.inside.reserve(static_cast<std::size_t>(count));
   }
-  return nodes;
-}
+  void prepare(ValuedBlock&) const override {}
+  void deliver(ValuedBlock& block) override {
+    for (const Node& node : block.nodes) {
+      grid.values.push_back(node.z);
+      // The interpolation gives exactly 0 outside the hull: a node with another value is
+      // inside, and only the zeros take the hull test (testing every node of a large grid took
+      // nearly half as long as writing its text form).
+      grid.inside.push_back(node.z != 0.0 || surface_.holdsValueAt(node) ? 1 : 0);
+    }
+  }
+  ValuedGrid grid;
+
+ private:
+  const Triangulation& surface_;
+};
 
 // The whole run; the grid comes from the grid file when gridFileName is given, else from the
-// region, and a writer, when given, takes the place of the destination's text form.
+// region. The destination gets the text form of the four arguments, or the product's text form
+// when text is given, or what writer makes of the whole grid when that is given.
 RunResult runSteps(const char* srcFileName, const char* gridFileName, const Region* region,
                    const char* dstFileName, const char* epsText, const RunOptions& options,
-                   const GridWriter* writer) {
+                   const TextProduct* text, const GridWriter* writer) {
   sayParameters(srcFileName, gridFileName, region, dstFileName, epsText);
   const std::optional<double> eps = checkEps(epsText);
   if (!eps) {
@@ -132,7 +147,8 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const Regi
   }
   // Read beside the build and refinement; its outcome is told when the run comes to the grid.
   std::optional<GridFile> gridFile;
-  if (gridFileName != nullptr) gridFile.emplace(gridFileName, options.helperThreads);
+  if (gridFileName != nullptr)
+    gridFile.emplace(gridFileName, options.helperThreads, options.mostGridNodesHeld);
 
   say("   Triangulation build...");
   triangulate(triangulation, options.helperThreads, *eps);
@@ -143,7 +159,7 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const Regi
   clock.stage("refine");
   say("   Triangulation complete...");
 
-  std::vector<Node> regionGrid;
+  GridBlocks blocks;
   int dim1 = 0;
   int dim2 = 0;
   if (gridFile) {
@@ -151,30 +167,38 @@ RunResult runSteps(const char* srcFileName, const char* gridFileName, const Regi
     if (RunResult read = gridFile->finish(); read.code != kCompleted) return read;
     dim1 = gridFile->dim1();
     dim2 = gridFile->dim2();
+    blocks = gridFile->takeBlocks();
   } else {
-    regionGrid = regionNodes(*region);
+    blocks = GridBlocks::ofRegion(*region);
     dim1 = region->columns;
     dim2 = region->rows;
     say("   Loading nodes of grid " + std::to_string(dim1) + "x" + std::to_string(dim2));
   }
-  std::vector<Node>& nodes = gridFile ? gridFile->nodes() : regionGrid;
   clock.stage("read grid");
 
-  interpolate(triangulation, dim1, dim2, nodes, options.helperThreads);
-  clock.stage("interpolate");
-  RunResult written;
   if (writer == nullptr) {
-    written = writeDestination(dstFileName, nodes);
-  } else {
-    ValuedGrid valued{nodes, std::vector<unsigned char>(nodes.size())};
-    // The interpolation gives exactly 0 outside the hull: a node with another value is inside,
-    // and only the zeros take the hull test (testing every node of a large grid took nearly half
-    // as long as writing its text form).
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      valued.inside[i] = nodes[i].z != 0.0 || triangulation.holdsValueAt(nodes[i]) ? 1 : 0;
+    // A destination that is the grid file itself, written in place (a link to it, or a folder
+    // that takes no temporary), would change the nodes before they are read.
+    if (blocks.readFrom(dstFileName)) {
+      if (RunResult held = blocks.holdWhole(); held.code != kCompleted) return held;
     }
-    written = (*writer)(valued);
+    // Written as it is valued: the grid's text is never held whole.
+    DestinationStream destination = text != nullptr
+                                        ? DestinationStream(dstFileName, *text, triangulation)
+                                        : DestinationStream(dstFileName, NodeText::kLines);
+    RunResult valued =
+        interpolate(triangulation, dim1, dim2, blocks, destination, options.helperThreads);
+    clock.stage("interpolate");
+    if (valued.code != kCompleted) return valued;
+    RunResult written = destination.finish();
+    clock.stage("write");
+    return written;
   }
+  CollectedGrid collected(blocks.nodeCount(), triangulation);
+  RunResult read = interpolate(triangulation, dim1, dim2, blocks, collected, options.helperThreads);
+  clock.stage("interpolate");
+  if (read.code != kCompleted) return read;
+  RunResult written = (*writer)(collected.grid);
   clock.stage("write");
   return written;
 }
@@ -196,7 +220,8 @@ int process(const char* srcFileName, const char* gridFileName, const char* dstFi
 RunResult processWithCause(const char* srcFileName, const char* gridFileName,
                            const char* dstFileName, const char* eps, const RunOptions& options) {
   try {
-    return runSteps(srcFileName, gridFileName, nullptr, dstFileName, eps, options, nullptr);
+    return runSteps(srcFileName, gridFileName, nullptr, dstFileName, eps, options, nullptr,
+                    nullptr);
   } catch (const std::bad_alloc&) {
     // Short enough for the string's own room: telling it needs no memory.
     return RunResult{kOutOfMemory, "out of memory"};
@@ -207,7 +232,17 @@ RunResult processProduct(const char* srcFileName, const char* gridFileName, cons
                          const char* dstFileName, const char* eps, const RunOptions& options,
                          const GridWriter& writer) {
   try {
-    return runSteps(srcFileName, gridFileName, region, dstFileName, eps, options, &writer);
+    return runSteps(srcFileName, gridFileName, region, dstFileName, eps, options, nullptr, &writer);
+  } catch (const std::bad_alloc&) {
+    return RunResult{kOutOfMemory, "out of memory"};
+  }
+}
+
+RunResult processTextProduct(const char* srcFileName, const char* gridFileName,
+                             const Region* region, const char* dstFileName, const char* eps,
+                             const RunOptions& options, const TextProduct& text) {
+  try {
+    return runSteps(srcFileName, gridFileName, region, dstFileName, eps, options, &text, nullptr);
   } catch (const std::bad_alloc&) {
     return RunResult{kOutOfMemory, "out of memory"};
   }

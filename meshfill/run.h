@@ -2,6 +2,8 @@
 // and write the result.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,18 +49,25 @@ enum : int {
 // directory) is refused at the open, which never waits, with kSourceOpenError or
 // kGridOpenError.
 //
-// The destination file is created only once the interpolation is done, and replaces an
-// earlier one only when it is complete (DestinationFile): a failed write gives
-// kDestinationWriteError and leaves the earlier file as it was.
+// The destination file is created, silently, when the interpolation starts and written as the
+// nodes are valued, so that neither the grid nor its text is held whole; its lines, and a
+// failure to create or write it, are told after the interpolation's lines, as if it were
+// created only then. It replaces an earlier one only when it is complete (DestinationFile): a
+// failed write gives kDestinationWriteError and leaves the earlier file as it was.
 int process(const char* srcFileName, const char* gridFileName, const char* dstFileName,
             const char* eps);
 
-// How a run may use the machine. The program reads the grid, maps memory and values the grid's
-// back half on helper threads; a caller that makes many tiny runs in a row (a fuzz target) runs
+// How a run may use the machine. The program reads the grid, maps memory and values part of the
+// grid's blocks on helper threads; a caller that makes many tiny runs in a row (a fuzz target) runs
 // them on its own thread alone, where starting threads would cost more than the runs. The
 // results are the same either way.
 struct RunOptions {
   bool helperThreads = true;
+  // Grids of up to this many nodes (48 MiB of them) are held whole; a larger one is read again
+  // a block at a time as it is valued (GridFile). Reading it again costs a second parse on the
+  // run's path, a few percent of a run onto a million nodes, while the memory of such a grid is
+  // small beside the triangulation's. Tests lower it to read small grids in blocks.
+  std::uint64_t mostGridNodesHeld = std::uint64_t{1} << 21;
 };
 
 // process with the given options.
@@ -82,11 +91,11 @@ struct RunResult {
 RunResult processWithCause(const char* srcFileName, const char* gridFileName,
                            const char* dstFileName, const char* eps, const RunOptions& options);
 
-// The grid of a run once valued, as a writer of the options form gets it: the nodes in grid
-// order with their values, and for each whether it lies inside the points' hull (1) or outside
-// it (0), where its value is 0.
+// The grid of a run once valued, as a writer of the options form gets it: the values of its
+// nodes in grid order, and for each whether it lies inside the points' hull (1) or outside it
+// (0), where its value is 0. Nine bytes a node, not the node's whole 25.
 struct ValuedGrid {
-  std::vector<Node>& nodes;
+  std::vector<double> values;
   std::vector<unsigned char> inside;
 };
 
@@ -94,13 +103,34 @@ struct ValuedGrid {
 // with the cause when it cannot.
 using GridWriter = std::function<RunResult(ValuedGrid& grid)>;
 
+// The text forms of a node in the destination.
+enum class NodeText {
+  kLines,  // x, y and the value, each on a line of its own, in fixed point (appendFixed)
+  kXyz,    // one "x y value" line; a value that is not a number is written "NaN"
+};
+
+// A text form of the options form, written as the grid is valued, so that neither the grid nor
+// its text is ever held whole: the values inside the points' hull clipped to low..high, the
+// nodes outside it given nodata.
+struct TextProduct {
+  NodeText form = NodeText::kLines;
+  double low = -HUGE_VAL;
+  double high = HUGE_VAL;
+  double nodata = 0.0;
+};
+
 // The run of the options form: the grid from the grid file gridFileName or, when that is null,
 // made from the region (its rows from north to south, each from west to east), and the result
-// handed to writer. The progress lines are those of processWithCause, but for the grid's lines
-// when it comes from a region.
+// handed to writer whole. The progress lines are those of processWithCause, but for the grid's
+// lines when it comes from a region.
 RunResult processProduct(const char* srcFileName, const char* gridFileName, const Region* region,
                          const char* dstFileName, const char* eps, const RunOptions& options,
                          const GridWriter& writer);
+
+// processProduct for a text form, written to dstFileName as it is valued.
+RunResult processTextProduct(const char* srcFileName, const char* gridFileName,
+                             const Region* region, const char* dstFileName, const char* eps,
+                             const RunOptions& options, const TextProduct& text);
 
 // The last line main prints for a code of process.
 std::string_view finalMessage(int code);

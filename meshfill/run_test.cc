@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "common/testing/test_support.h"
+#include "meshfill/grid_blocks.h"
 #include "meshfill/line_reader.h"
 #include "meshfill/number_text.h"
 #include "meshfill/triangulation.h"
@@ -49,6 +53,40 @@ TEST(FinalMessageTest, OneLinePerCode) {
 
 // A right triangle carrying z = 1 + x + 2 y.
 constexpr const char* kTriangleSource = "0\n0\n1\n4\n0\n5\n0\n4\n9\n";
+const std::string kTriangleSourceText = kTriangleSource;
+
+// Limits the size of the files this process writes, for the scope; a write past it fails with
+// EFBIG instead of ending the process.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(std::size_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int) = nullptr;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Two columns of four nodes each: corners, inner points, and two nodes outside the hull.
 constexpr const char* kGrid = "2\n4\n0\n0\n1\n1\n2\n1\n4\n0\n0\n4\n1\n2.5\n5\n5\n-1\n0\n";
@@ -179,6 +217,156 @@ TEST_F(ProcessTest, GridSharedOutBetweenTwoThreadsGetsTheValuesOfOneAndItsProgre
         std::string::npos)
         << result.out;
     EXPECT_EQ(readFile(dir.file("dst")), values);
+  }
+}
+
+// A grid of dim1 x dim2 nodes spread over the triangle of kTriangleSource and around it, its
+// text, and the destination and progress lines a run gives for it.
+struct BlockGrid {
+  BlockGrid(int dim1, int dim2) {
+    text = std::to_string(dim1) + "\n" + std::to_string(dim2) + "\n";
+    Triangulation surface;
+    surface.addPoint(0, 0, 1);
+    surface.addPoint(4, 0, 5);
+    surface.addPoint(0, 4, 9);
+    (void)surface.build();
+    count = static_cast<std::size_t>(dim1) * static_cast<std::size_t>(dim2);
+    char number[64];
+    char line[3 * (kMaxFixedLength + 1)];
+    for (std::size_t i = 0; i < count; ++i) {
+      const Node node{-0.5 + 0.05 * static_cast<double>(i % 97),
+                      -0.5 + 0.05 * static_cast<double>(i / 97 % 101), 0};
+      std::snprintf(number, sizeof number, "%.17g %.17g\n", node.x, node.y);
+      text += number;
+      char* end = line;
+      for (const double v : {node.x, node.y, surface.valueOfNode(node)}) {
+        end = appendFixed(end, v);
+        *end++ = '\n';
+      }
+      values.append(line, end);
+    }
+    std::int64_t lastPrinted = 0;
+    for (std::int64_t c = 0; c < dim2; ++c) {
+      if (const std::int64_t percent = c * 100 / dim2; percent != lastPrinted) {
+        progress += "   processed " + std::to_string(percent) + " % of points\n";
+        lastPrinted = percent;
+      }
+    }
+    loading =
+        "   Loading nodes of grid " + std::to_string(dim1) + "x" + std::to_string(dim2) + "\n";
+  }
+
+  std::size_t count = 0;
+  std::string text;
+  std::string values;
+  std::string progress;
+  std::string loading;
+};
+
+// A grid read again a block at a time as it is valued gives the bytes and the lines of one held
+// whole, on one thread or two, wherever its blocks begin and end.
+TEST_F(ProcessTest, GridReadInBlocksGivesTheResultOfTheGridHeldWhole) {
+  const std::pair<int, int> kExtents[] = {
+      {128, static_cast<int>(kBlockNodes / 128)},      // exactly one block
+      {1, static_cast<int>(kBlockNodes) + 1},          // a node more, one node a column
+      {static_cast<int>(kBlockNodes) + 1, 1},          // a node more, in a single column
+      {7, static_cast<int>(2 * kBlockNodes / 7 + 1)},  // three blocks, columns across them
+  };
+  for (const auto& [dim1, dim2] : kExtents) {
+    const BlockGrid grid(dim1, dim2);
+    for (const std::uint64_t mostHeld : {std::uint64_t{0}, RunOptions{}.mostGridNodesHeld}) {
+      for (const bool helperThreads : {true, false}) {
+        SCOPED_TRACE(std::to_string(dim1) + "x" + std::to_string(dim2) +
+                     (mostHeld == 0 ? " in blocks" : " held") +
+                     (helperThreads ? ", two threads" : ""));
+        const Result result =
+            runTexts(&kTriangleSourceText, &grid.text, "1e9", "",
+                     RunOptions{.helperThreads = helperThreads, .mostGridNodesHeld = mostHeld});
+        EXPECT_EQ(result.code, kCompleted) << result.cause;
+        EXPECT_TRUE(result.out.ends_with(grid.loading + "   Interpolation:\n" + grid.progress +
+                                         "   Destination file opening...\n"
+                                         "   Saving result...\n"));
+        EXPECT_TRUE(readFile(dir.file("dst")) == grid.values);
+      }
+    }
+  }
+}
+
+// A grid read in blocks is checked whole before the interpolation: a node past the first block
+// that does not read makes it corrupt before any line of the interpolation. A destination that
+// cannot be made or written is told after the progress lines, and a write that fails keeps
+// the earlier destination.
+TEST_F(ProcessTest, GridReadInBlocksFailsWhereAGridHeldWholeFails) {
+  const BlockGrid grid(7, static_cast<int>(2 * kBlockNodes / 7 + 1));
+  const RunOptions inBlocks{.mostGridNodesHeld = 0};
+  // The line of a node in the second block, and where it begins.
+  const std::size_t bad = kBlockNodes + kBlockNodes / 4;
+  const std::size_t badLine = bad + 3;
+  std::size_t badAt = grid.text.find('\n', grid.text.find('\n') + 1) + 1;
+  for (std::size_t i = 0; i < bad; ++i) badAt = grid.text.find('\n', badAt) + 1;
+  {
+    SCOPED_TRACE("a node past the first block is no number");
+    const std::string corrupt =
+        grid.text.substr(0, badAt) + "1,5 2\n" + grid.text.substr(grid.text.find('\n', badAt) + 1);
+    const Result result = runTexts(&kTriangleSourceText, &corrupt, "1e9", "", inBlocks);
+    EXPECT_EQ(result.code, kGridCorrupt);
+    EXPECT_TRUE(result.out.ends_with(grid.loading)) << result.out;
+    EXPECT_EQ(result.cause,
+              dir.file("grid") + " line " + std::to_string(badLine) + ": '1,5' is not a number");
+  }
+  {
+    SCOPED_TRACE("the file ends in the second block");
+    const std::string shorter = grid.text.substr(0, badAt);
+    const Result result = runTexts(&kTriangleSourceText, &shorter, "1e9", "", inBlocks);
+    EXPECT_EQ(result.code, kGridCorrupt);
+    EXPECT_TRUE(result.out.ends_with(grid.loading)) << result.out;
+    EXPECT_EQ(result.cause, dir.file("grid") + ": ends after " + std::to_string(bad) + " of its " +
+                                std::to_string(grid.count) + " nodes");
+  }
+  const std::string tail = grid.progress + "   Destination file opening...\n";
+  {
+    SCOPED_TRACE("cannot be created");
+    const Result result =
+        runTexts(&kTriangleSourceText, &grid.text, "1e9", dir.file("no/dst"), inBlocks);
+    EXPECT_EQ(result.code, kDestinationOpenError);
+    EXPECT_TRUE(result.out.ends_with(tail)) << result.out;
+  }
+  {
+    SCOPED_TRACE("no space left");
+    const Result result = runTexts(nullptr, nullptr, "1e9", "/dev/full", inBlocks);
+    EXPECT_EQ(result.code, kDestinationWriteError);
+    EXPECT_TRUE(result.out.ends_with(tail + "   Saving result...\n")) << result.out;
+    EXPECT_EQ(result.cause, "/dev/full: No space left on device");
+  }
+  {
+    SCOPED_TRACE("over the file-size limit after some blocks");
+    writeFile(dir.file("dst"), "an earlier result\n");
+    Result result;
+    {
+      const ScopedFileSizeLimit limit(grid.values.size() / 2);
+      result = runTexts(nullptr, nullptr, "1e9", "", inBlocks);
+    }
+    EXPECT_EQ(result.code, kDestinationWriteError);
+    EXPECT_TRUE(result.out.ends_with(tail + "   Saving result...\n")) << result.out;
+    EXPECT_EQ(result.cause, dir.file("dst") + ": File too large");
+    EXPECT_EQ(readFile(dir.file("dst")), "an earlier result\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dst", "grid", "src"}));
+  }
+}
+
+// A destination that is the grid file itself, by its name or through a link written in place,
+// gets the result of the grid as it was before the run.
+TEST_F(ProcessTest, GridReadInBlocksMayBeItsOwnDestination) {
+  const BlockGrid grid(7, static_cast<int>(2 * kBlockNodes / 7 + 1));
+  const RunOptions inBlocks{.mostGridNodesHeld = 0};
+  for (const char* dst : {"grid", "link"}) {
+    SCOPED_TRACE(dst);
+    std::filesystem::remove(dir.file("link"));
+    ASSERT_EQ(::symlink("grid", dir.file("link").c_str()), 0);
+    const Result result =
+        runTexts(&kTriangleSourceText, &grid.text, "1e9", dir.file(dst), inBlocks);
+    EXPECT_EQ(result.code, kCompleted) << result.cause;
+    EXPECT_TRUE(readFile(dir.file("grid")) == grid.values);
   }
 }
 
@@ -554,16 +742,6 @@ TEST_F(ProcessTest, DestinationFailures) {
     EXPECT_TRUE(result.out.ends_with("   Saving result...\n"));
     EXPECT_EQ(result.cause, "/dev/full: No space left on device");
   }
-}
-
-// The names in a folder, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 mode_t permissionsOf(const std::string& path) {
