@@ -39,8 +39,16 @@ def main():
             ratio = f"{med[key] / mf:.2f}×" if mf and key[2] != "meshfill" else "–"
             line = line.replace("RATIO", ratio)
         out.append(line)
+    # Growth over the tenfold step to each case's largest size (1M to 10M in a default run).
+    growth = ["", "| case | tool | from n | to n | median s | growth |", "|---|---|---|---|---|---|"]
+    for kind, tool in sorted({(k, t) for (k, _n, t) in med}):
+        sizes = sorted(n for (k, n, t) in med if k == kind and t == tool)
+        if len(sizes) >= 2 and sizes[-1] == 10 * sizes[-2]:
+            a, b = med[(kind, sizes[-2], tool)], med[(kind, sizes[-1], tool)]
+            growth.append(f"| {kind} | {tool} | {sizes[-2]} | {sizes[-1]} | {a:.2f} → {b:.2f} | "
+                          f"{b / a:.1f}× |")
     with open(md, "w") as f:
-        f.write("\n".join(out) + "\n")
+        f.write("\n".join(out + growth) + "\n")
 
     plt.figure(figsize=(7, 5))
     for (kind, tool), style in [(("uniform", "meshfill"), "o-"), (("uniform", "cgal"), "s--"),
@@ -48,11 +56,12 @@ def main():
                                 (("uniform", "scipy"), "^--"), (("uniform", "floor"), "x:"),
                                 (("unit", "meshfill"), "o-"), (("lattice", "meshfill"), "o-"),
                                 (("circle", "meshfill"), "o-"), (("refine", "meshfill"), "o-"),
-                                (("clustered", "meshfill"), "o-")]:
+                                (("clustered", "meshfill"), "o-"),
+                                (("uniform-utm", "meshfill"), "o-")]:
         pts = sorted((n, m) for (k, n, t), m in med.items() if k == kind and t == tool)
         if pts:
             plt.loglog([p[0] for p in pts], [p[1] for p in pts], style, label=f"{tool} {kind}")
-    ns = [1e4, 1e6]
+    ns = [1e4, 1e7]
     plt.loglog(ns, [0.1 * n / 1e4 for n in ns], "k-", alpha=0.2, label="slope 1 (n)")
     plt.xlabel("points n (grid nodes ≈ n)")
     plt.ylabel("whole-process time, median (s)")

@@ -6,8 +6,9 @@
 # bench/RESULTS.md with medians, ratios, peak memory and a log-log plot of time against n.
 # Usage: bash bench/run.sh   (REPS=3, SIZES="10000 100000 1000000", LIMIT=60 s per run,
 #   SERIES="the kinds to run", by default all but the shifted unit-far, unit-1e7 and circle-utm;
-#   LARGE="10000000", the size of the large runs of uniform, clustered and circle against the
-#   CGAL program alone, LARGE_LIMIT=300 s per large run; LARGE="" leaves them out)
+#   LARGE="10000000", the size of the large runs of every default kind against the CGAL program
+#   alone, LARGE_REPS=REPS repetitions of them, LARGE_LIMIT=300 s per large run; LARGE=""
+#   leaves them out)
 # It writes bench/out/table.md and bench/growth.png; bench/RESULTS.md quotes them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,7 @@ sizes=${SIZES:-"10000 100000 1000000"}
 limit=${LIMIT:-60}  # seconds before a run is given up
 large=${LARGE-10000000}
 large_limit=${LARGE_LIMIT:-300}
+large_reps=${LARGE_REPS:-$reps}
 py=/usr/bin/python3
 
 bash "$root/tools/ensure-packages.sh" libcgal-dev libgmp-dev libmpfr-dev python3-scipy python3-numpy python3-matplotlib
@@ -80,19 +82,10 @@ series() {
 
 series uniform "floor meshfill cgal cgal-fixed scipy"
 series clustered "meshfill cgal cgal-fixed scipy" 100000
+series clustered "meshfill cgal" 1000000
 series unit "meshfill cgal"
 series lattice "meshfill cgal"
 series circle "meshfill cgal" "10000 100000 1000000"
-# Ten million points, where memory rather than the processor sets the pace: meshfill and the
-# CGAL program only, with a longer limit (generating each case takes a few minutes once).
-if [ -n "$large" ]; then
-  small_limit=$limit
-  limit=$large_limit
-  series uniform "meshfill cgal" "$large"
-  series clustered "meshfill cgal" "$large"
-  series circle "meshfill cgal" "$large"
-  limit=$small_limit
-fi
 series refine "meshfill"
 # The shifted kinds of gen.py: the same points far from the origin, as real coordinates are,
 # where geometric tests computed on the coordinates themselves lose their digits.
@@ -102,6 +95,20 @@ series uniform-utm "meshfill cgal"
 series unit-far "meshfill cgal"
 series unit-1e7 "meshfill cgal"
 series circle-utm "meshfill cgal"
+# Ten million points (and grid nodes), where memory rather than the processor sets the pace:
+# meshfill and the CGAL program only, with a longer limit (generating each case takes a few
+# minutes once).
+if [ -n "$large" ]; then
+  limit=$large_limit
+  reps=$large_reps
+  series uniform "meshfill cgal" "$large"
+  series clustered "meshfill cgal" "$large"
+  series unit "meshfill cgal" "$large"
+  series lattice "meshfill cgal" "$large"
+  series circle "meshfill cgal" "$large"
+  series refine "meshfill" "$large"
+  series uniform-utm "meshfill cgal" "$large"
+fi
 rm -f "$out"/dst-*.out "$out/time.txt"
 
 "$py" "$here/report.py" "$results" "$out/table.md" "$here/growth.png"
