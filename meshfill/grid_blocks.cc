@@ -26,12 +26,13 @@ GridBlocks GridBlocks::held(std::vector<Node> nodes) {
   return blocks;
 }
 
-GridBlocks GridBlocks::inFile(const char* path, const FileIdentity& identity,
+GridBlocks GridBlocks::inFile(const char* path, File checked, const FileIdentity& identity,
                               std::vector<std::uint64_t> offsets, std::uint64_t count) {
   GridBlocks blocks;
   blocks.kind_ = Kind::kFile;
   blocks.count_ = count;
   blocks.path_ = path;
+  blocks.checked_ = std::move(checked);
   blocks.identity_ = identity;
   blocks.offsets_ = std::move(offsets);
   return blocks;
@@ -98,7 +99,13 @@ RunResult GridBlockReader::readFromFile(std::size_t b, std::size_t count,
                                         std::vector<Node>& nodes) {
   if (file_ == nullptr) {
     std::string cause;
-    file_ = openForReading(blocks_.path_, cause);
+    // Each reader needs a position of its own in the file: it opens the checked file anew
+    // through the process's own link to it, where the system has one, else by its name.
+    if (blocks_.checked_ != nullptr) {
+      const std::string own = "/proc/self/fd/" + std::to_string(::fileno(blocks_.checked_.get()));
+      file_ = openForReading(own.c_str(), cause);
+    }
+    if (file_ == nullptr) file_ = openForReading(blocks_.path_, cause);
     if (file_ == nullptr) return changed(cause);
     FileIdentity now;
     if (!identify(file_.get(), now) || !(now == blocks_.identity_)) {

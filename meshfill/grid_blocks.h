@@ -42,8 +42,9 @@ class GridBlocks {
   // Nodes held whole.
   static GridBlocks held(std::vector<Node> nodes);
   // Nodes in the grid file at path, block b beginning at offsets[b]; the file must still be as
-  // identity says. path must outlive the object.
-  static GridBlocks inFile(const char* path, const FileIdentity& identity,
+  // identity says. checked, when given, is that file, still open: the blocks are read from it
+  // rather than from whatever file the path names by then. path must outlive the object.
+  static GridBlocks inFile(const char* path, File checked, const FileIdentity& identity,
                            std::vector<std::uint64_t> offsets, std::uint64_t count);
   // The region's nodes, row after row from north, each row from west.
   static GridBlocks ofRegion(const Region& region);
@@ -69,6 +70,7 @@ class GridBlocks {
   std::uint64_t count_ = 0;
   std::vector<Node> held_;
   const char* path_ = nullptr;
+  File checked_;
   FileIdentity identity_;
   std::vector<std::uint64_t> offsets_;
   Region region_;

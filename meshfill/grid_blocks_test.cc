@@ -109,55 +109,61 @@ TEST(GridBlocksTest, RegionGivesItsRowsFromNorthEachFromWest) {
   }
 }
 
-// A grid file that changed after it was checked makes the grid corrupt, whether the change is
-// seen at the reopening or only in the nodes of a block read later.
+// The blocks are read again from the file that was checked: a grid made anew under its name, or
+// its name removed, while the run goes on changes nothing. A change to that file itself makes
+// the grid corrupt, seen in the nodes of a block read later.
 TEST(GridBlocksTest, FileChangedSinceItWasCheckedIsCorrupt) {
   struct Case {
     const char* name;
-    bool readFirstBlockBefore;  // the reader has the file open when it changes
     void (*change)(const std::string& path, const std::string& text);
-    std::string cause;  // after the path
+    bool corrupt;
   };
-  const std::string kThirdBlockNoLongerReads = ": changed since it was first read: node " +
-                                               std::to_string(2 * kBlockNodes + 1) +
-                                               " no longer reads";
   const Case kCases[] = {
-      {"removed", false,
-       [](const std::string& path, const std::string&) { ::unlink(path.c_str()); },
-       ": changed since it was first read: "},
-      {"replaced by another", false,
+      {"name removed", [](const std::string& path, const std::string&) { ::unlink(path.c_str()); },
+       false},
+      {"another file renamed over it",
        [](const std::string& path, const std::string& text) {
          writeFile(path + ".new", text.substr(0, text.size() / 2));
          std::rename((path + ".new").c_str(), path.c_str());
        },
-       ": changed since it was first read: it is not the file it was"},
-      {"cut short while open", true,
+       false},
+      {"cut short",
        [](const std::string& path, const std::string&) {
          ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
        },
-       kThirdBlockNoLongerReads},
-      {"rewritten while open", true,
+       true},
+      {"rewritten",
        [](const std::string& path, const std::string& text) {
          writeFile(path, std::string(text.size(), 'x'));
        },
-       kThirdBlockNoLongerReads},
+       true},
   };
   TempDir dir;
   const std::string path = dir.file("grid");
-  const std::string text = gridText(someNodes(), [](std::size_t) { return "\n"; });
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    writeFile(path, text);
-    const GridBlocks blocks = checkedBlocks(path, 0);
-    GridBlockReader reader(blocks);
-    std::vector<Node> block;
-    if (c.readFirstBlockBefore) {
-      ASSERT_EQ(reader.read(0, block).code, kCompleted);
+  const std::vector<Node> nodes = someNodes();
+  const std::string text = gridText(nodes, [](std::size_t) { return "\n"; });
+  for (const bool readFirstBlockBefore : {false, true}) {  // the reader has the file open
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.name) + (readFirstBlockBefore ? ", reader open" : ""));
+      writeFile(path, text);
+      const GridBlocks blocks = checkedBlocks(path, 0);
+      GridBlockReader reader(blocks);
+      std::vector<Node> block;
+      if (readFirstBlockBefore) {
+        ASSERT_EQ(reader.read(0, block).code, kCompleted);
+      }
+      c.change(path, text);
+      const RunResult read = reader.read(2, block);
+      if (c.corrupt) {
+        EXPECT_EQ(read.code, kGridCorrupt);
+        EXPECT_TRUE(read.cause.starts_with(path + ": changed since it was first read: "))
+            << read.cause;
+      } else {
+        ASSERT_EQ(read.code, kCompleted) << read.cause;
+        EXPECT_TRUE(
+            sameNodes(block, std::vector<Node>(nodes.begin() + 2 * kBlockNodes, nodes.end())));
+      }
     }
-    c.change(path, text);
-    const RunResult read = reader.read(2, block);
-    EXPECT_EQ(read.code, kGridCorrupt);
-    EXPECT_TRUE(read.cause.starts_with(path + c.cause)) << read.cause;
   }
 }
 

@@ -54,7 +54,7 @@ RunResult GridFile::finish() {
 
 void GridFile::read() {
   try {
-    const File file = openForReading(path_, result_.cause);
+    File file = openForReading(path_, result_.cause);
     if (file == nullptr) return;
     NumberReader numbers(file.get());
     result_.code = kGridCorrupt;
@@ -73,6 +73,9 @@ void GridFile::read() {
       return;
     }
     result_ = readNodes(numbers, identity_.size);
+    // The blocks are read again from the file checked here, even should its name be given to
+    // another file (a grid made anew and renamed into place) or removed meanwhile.
+    if (result_.code == kCompleted && !blockOffsets_.empty()) checked_ = std::move(file);
   } catch (...) {
     failure_ = std::current_exception();
   }
@@ -102,7 +105,7 @@ RunResult GridFile::readNodes(NumberReader& numbers, std::uint64_t fileSize) {
 GridBlocks GridFile::takeBlocks() {
   const std::uint64_t total = static_cast<std::uint64_t>(dim1_) * static_cast<std::uint64_t>(dim2_);
   if (total <= mostNodesHeld_) return GridBlocks::held(std::move(nodes_));
-  return GridBlocks::inFile(path_, identity_, std::move(blockOffsets_), total);
+  return GridBlocks::inFile(path_, std::move(checked_), identity_, std::move(blockOffsets_), total);
 }
 
 }  // namespace meshfill

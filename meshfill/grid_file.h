@@ -57,6 +57,7 @@ class GridFile {
   std::vector<Node> nodes_;                  // when held whole
   std::vector<std::uint64_t> blockOffsets_;  // else where each block begins
   FileIdentity identity_;
+  File checked_;  // the file the nodes were checked in, kept when they are not held
   std::exception_ptr failure_;
   std::jthread reader_;  // last, so that it is joined before the members it fills go
 };
