@@ -57,7 +57,7 @@ def main():
                                 (("unit", "meshfill"), "o-"), (("lattice", "meshfill"), "o-"),
                                 (("circle", "meshfill"), "o-"), (("refine", "meshfill"), "o-"),
                                 (("clustered", "meshfill"), "o-"),
-                                (("uniform-utm", "meshfill"), "o-")]:
+                                (("uniform-utm", "meshfill"), "d-.")]:
         pts = sorted((n, m) for (k, n, t), m in med.items() if k == kind and t == tool)
         if pts:
             plt.loglog([p[0] for p in pts], [p[1] for p in pts], style, label=f"{tool} {kind}")
