@@ -155,12 +155,14 @@ class BlockValuing {
     return (slot.block.index * kBlockNodes + j) % static_cast<std::size_t>(dim1_);
   }
 
-  // Nodes of a column lie side by side, and the first node of a column beside the first of the
-  // column before: each search starts where the one next to it ended, or where the walk started
-  // early towards the node arrived (WalkAhead).
-  void valueOnFront(Worker& worker, Slot& slot) {
+  // Reads the slot's block and values each node through valueNode(node, near), which moves near
+  // to the node's triangle. Nodes of a column lie side by side, and the first node of a column
+  // beside the first of the column before: each search starts where the one next to it ended,
+  // or where the walk started early towards the node arrived (WalkAhead).
+  template <typename ValueNode>
+  bool walkBlock(Worker& worker, Slot& slot, ValueNode valueNode) {
     slot.read = worker.reader.read(slot.block.index, slot.block.nodes);
-    if (slot.read.code != kCompleted) return;
+    if (slot.read.code != kCompleted) return false;
     std::vector<Node>& nodes = slot.block.nodes;
     const auto nodeAt = [&](std::size_t j) -> const Node& { return nodes[j]; };
     WalkAhead<decltype(nodeAt), false> ahead(triangulation_.cache, nodes.size(), nodeAt);
@@ -169,34 +171,33 @@ class BlockValuing {
       const bool columnBegins = rowOf(slot, j) == 0;
       if (columnBegins) near = worker.columnStart;
       if (Triangle* start = ahead.next(j)) near = start;
-      nodes[j].z = triangulation_.valueOfNode(nodes[j], near);
+      valueNode(j, near);
       if (columnBegins) worker.columnStart = near;
     }
-    output_.prepare(slot.block);
+    return true;
+  }
+
+  void valueOnFront(Worker& worker, Slot& slot) {
+    std::vector<Node>& nodes = slot.block.nodes;
+    const bool read = walkBlock(worker, slot, [&](std::size_t j, Triangle*& near) {
+      nodes[j].z = triangulation_.valueOfNode(nodes[j], near);
+    });
+    if (read) output_.prepare(slot.block);
   }
 
   void valueOnHelper(Worker& worker, Slot& slot) {
-    slot.read = worker.reader.read(slot.block.index, slot.block.nodes);
-    if (slot.read.code != kCompleted) return;
     std::vector<Node>& nodes = slot.block.nodes;
-    const auto nodeAt = [&](std::size_t j) -> const Node& { return nodes[j]; };
-    WalkAhead<decltype(nodeAt), false> ahead(triangulation_.cache, nodes.size(), nodeAt);
     const Triangulation& reader = triangulation_;
     slot.left.reserve(kBlockNodes);
-    Triangle* near = worker.columnStart;
-    for (std::size_t j = 0; j < nodes.size(); ++j) {
-      const bool columnBegins = rowOf(slot, j) == 0;
-      if (columnBegins) near = worker.columnStart;
-      if (Triangle* start = ahead.next(j)) near = start;
+    const bool read = walkBlock(worker, slot, [&](std::size_t j, Triangle*& near) {
       double value = 0.0;
       if (reader.valueOfNodeWithoutMarks(nodes[j], near, value)) {
         nodes[j].z = value;
       } else {
         slot.left.push_back(static_cast<std::uint32_t>(j));  // within the room reserved
       }
-      if (columnBegins) worker.columnStart = near;
-    }
-    if (slot.left.empty()) output_.prepare(slot.block);
+    });
+    if (read && slot.left.empty()) output_.prepare(slot.block);
   }
 
   // The nodes the helper left, valued on the run's thread; the block is prepared then.

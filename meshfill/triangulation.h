@@ -154,7 +154,7 @@ class Triangulation {
 
   // One pass of increaseOfDetail: splits the edges longer than limit of the triangles mayRefine
   // marks, and marks off those that no later pass can split.
-  void refinementPass(double limit, double eps);
+  void refinementPass(double limit);
 
   // Splits the edge between corners i and j of t (k is the third corner) at the node of
   // newNodeCalculation, and restores the Delaunay property. Returns kNothing and changes

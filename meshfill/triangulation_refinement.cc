@@ -104,7 +104,7 @@ void Triangulation::increaseOfDetail(double eps) {
     mayRefine.clear();
   }
   if (lmax > eps) {
-    for (const double limit : refinementLimits(lmax, eps)) refinementPass(limit, eps);
+    for (const double limit : refinementLimits(lmax, eps)) refinementPass(limit);
   }
   mayRefine.clear();
   mayRefine.shrink_to_fit();
@@ -114,7 +114,7 @@ bool Triangulation::longerThanEps(const Triangle& t) const {
   return longestEdge(t) > refinementEps;
 }
 
-void Triangulation::refinementPass(double limit, double eps) {
+void Triangulation::refinementPass(double limit) {
   // Triangles appended since the last pass have not been looked at yet.
   if (!mayRefine.empty()) mayRefine.resize(triangles.size(), 1);
   // The pass also takes the triangles appended during it. A triangle that was split is tested
@@ -138,7 +138,7 @@ void Triangulation::refinementPass(double limit, double eps) {
         split = divisionSideOfTriangle(t, 2, 0, 1);
       } else {
         split = kNothing;
-        mayStill = longestEdge(*t) > eps;
+        mayStill = longerThanEps(*t);
       }
     }
     if (known) mayRefine[index] = mayStill ? 1 : 0;
