@@ -29,21 +29,24 @@ void HullFan::build(const std::vector<const Node*>& input) {
   core_.clear();
   const std::size_t n = input.size();
   if (n < 3) return;
+  // The corners lie anywhere in memory: each pass below reads the copy instead.
+  std::vector<Node> corners(n);
+  for (std::size_t i = 0; i < n; ++i) corners[i] = *input[i];
   double sx = 0.0, sy = 0.0;
-  for (const Node* corner : input) {
-    sx += corner->x;
-    sy += corner->y;
+  for (const Node& corner : corners) {
+    sx += corner.x;
+    sy += corner.y;
   }
   centreX_ = sx / static_cast<double>(n);
   centreY_ = sy / static_cast<double>(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (clearSideOfLine(*input[(i + 2) % n], *input[i], *input[(i + 1) % n]) < 0) return;
+    if (clearSideOfLine(corners[(i + 2) % n], corners[i], corners[(i + 1) % n]) < 0) return;
   }
   const Node centre{centreX_, centreY_, 0.0};
   std::vector<double> angles(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (clearSideOfLine(centre, *input[i], *input[(i + 1) % n]) <= 0) return;
-    angles[i] = std::atan2(input[i]->y - centreY_, input[i]->x - centreX_);
+    if (clearSideOfLine(centre, corners[i], corners[(i + 1) % n]) <= 0) return;
+    angles[i] = std::atan2(corners[i].y - centreY_, corners[i].x - centreX_);
   }
   rotation_ =
       static_cast<std::size_t>(std::min_element(angles.begin(), angles.end()) - angles.begin());
@@ -55,8 +58,7 @@ void HullFan::build(const std::vector<const Node*>& input) {
       return;
     }
   }
-  corners_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) corners_[i] = *input[i];
+  corners_ = std::move(corners);
   buildCore();
 }
 

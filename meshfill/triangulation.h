@@ -4,13 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "meshfill/edge_set.h"
 #include "meshfill/hull_fan.h"
 #include "meshfill/insertion_order.h"
 #include "meshfill/node.h"
+#include "meshfill/pair_queue.h"
 #include "meshfill/searchcache.h"
 #include "meshfill/stable_store.h"
 #include "meshfill/triangle.h"
@@ -185,7 +185,7 @@ class Triangulation {
   std::size_t walkGuideFrom = 64;  // candidates from which the hull walk takes a guide
   InsertionOrder insertionOrder = InsertionOrder::kCurve;  // of addRemainingTriangles
   SearchCache cache;
-  std::deque<TrianglesPair> pairs;  // edges waiting for the Delaunay check
+  PairQueue pairs;  // edges waiting for the Delaunay check
   std::uint64_t currentMarket = 0;
 
  private:
@@ -239,8 +239,10 @@ class Triangulation {
   // While the refinement runs: per triangle, 0 when no pass can split it until its corners
   // change (it fails cosTest, or no edge is longer than eps); empty otherwise.
   std::vector<unsigned char> mayRefine;
-  double refinementEps = 0.0;              // the eps of the refinement that runs
-  EdgeSet flippedAway;                     // edges removed by the flips of the current drain
+  double refinementEps = 0.0;      // the eps of the refinement that runs
+  EdgeSet flippedAway;             // edges removed by the guarded flips of the current drain
+  std::size_t flipsInDrain = 0;    // flips of the current drain so far
+  std::size_t unguardedFlips = 0;  // flips of a drain before flippedAway keeps edges
   std::vector<TrianglesPair> searchQueue;  // reused by every search
 };
 

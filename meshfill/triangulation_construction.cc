@@ -195,9 +195,11 @@ void Triangulation::splitHullEdge(Triangle* t, int i, int j, int k, Node* n) {
 
 void Triangulation::drainPairs() {
   flippedAway.clear();
+  flipsInDrain = 0;
+  // Far more flips than any drain needs: a drain that gets there is going round in a cycle.
+  unguardedFlips = 4 * triangles.size() + 1024;
   while (!pairs.empty()) {
-    const TrianglesPair pair = pairs.front();
-    pairs.pop_front();
+    const TrianglesPair pair = pairs.pop_front();
     // The pairs ahead touch triangles and corners anywhere in memory (the points go in in random
     // order): ask for them early, the triangle two ahead, and the corners of the one next and
     // the triangles beyond it, which its flip would relink.
@@ -280,11 +282,16 @@ int Triangulation::deloneReform(TrianglesPair pair) {
       (acrossAP != nullptr && findCorner(*acrossAP, q) >= 0)) {
     return kNothing;
   }
-  // Without rounding, an edge that a flip removed never comes back in the same drain. On
-  // nearly cocircular points (the midpoints of a refined regular grid give many) rounding lets
-  // the circle test contradict itself, and the flips would go round in a cycle.
-  if (flippedAway.contains(p, q)) return kNothing;
-  flippedAway.insert(a, b);
+  // Every test above is exact, and each flip lowers the triangulation lifted onto the paraboloid
+  // z = x^2 + y^2 (the flip of an edge with a corner inside it too), so an edge that a flip
+  // removed never comes back in the same drain and the drain ends. Should it ever not, the
+  // flips past unguardedFlips keep the edges they removed from coming back. Keeping them from
+  // the start cost a large drain a quarter of its time, in a table far larger than the caches.
+  if (flipsInDrain >= unguardedFlips) {
+    if (flippedAway.contains(p, q)) return kNothing;
+    flippedAway.insert(a, b);
+  }
+  ++flipsInDrain;
 
   t1->nodes[b1] = q;
   t1->neighbours[i1] = x;
