@@ -23,14 +23,15 @@ int clearSideOfLine(const Node& p, const Node& a, const Node& b) {
   return 0;
 }
 
-void HullFan::build(const std::vector<const Node*>& input) {
+void HullFan::build(std::span<const Node* const> input) {
   corners_.clear();
   directions_.clear();
   core_.clear();
   const std::size_t n = input.size();
   if (n < 3) return;
-  // The corners lie anywhere in memory: each pass below reads the copy instead.
-  std::vector<Node> corners(n);
+  // The corners lie anywhere in memory: each pass below reads the copy instead. Megabytes for a
+  // round hull, as are the angles: on huge pages (see common/large_block.h).
+  common::LargeVector<Node> corners(n);
   for (std::size_t i = 0; i < n; ++i) corners[i] = *input[i];
   double sx = 0.0, sy = 0.0;
   for (const Node& corner : corners) {
@@ -43,7 +44,7 @@ void HullFan::build(const std::vector<const Node*>& input) {
     if (clearSideOfLine(corners[(i + 2) % n], corners[i], corners[(i + 1) % n]) < 0) return;
   }
   const Node centre{centreX_, centreY_, 0.0};
-  std::vector<double> angles(n);
+  common::LargeVector<double> angles(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (clearSideOfLine(centre, corners[i], corners[(i + 1) % n]) <= 0) return;
     angles[i] = std::atan2(corners[i].y - centreY_, corners[i].x - centreX_);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
+#include "common/large_block.h"
 #include "meshfill/node.h"
 
 namespace meshfill {
@@ -16,7 +18,7 @@ class HullFan {
   // corners: counter-clockwise, the polygon closing from the last back to the first. The fan is
   // usable only when no corner turns clearly right (the polygon is convex up to rounding) and
   // the corners' directions from their mean increase once round.
-  void build(const std::vector<const Node*>& corners_);
+  void build(std::span<const Node* const> corners);
   bool usable() const { return !corners_.empty(); }
   std::size_t size() const { return corners_.size(); }
 
@@ -37,8 +39,9 @@ class HullFan {
  private:
   void buildCore();
 
-  std::vector<Node> corners_;       // copies: a test reads neighbouring corners from one place
-  std::vector<double> directions_;  // of corners[(rotation + k) % n] from the centre, increasing
+  common::LargeVector<Node> corners_;  // copies: a test reads neighbouring corners from one place
+  common::LargeVector<double>
+      directions_;  // of corners[(rotation + k) % n] from the centre, increasing
   std::size_t rotation_ = 0;
   double centreX_ = 0.0, centreY_ = 0.0;
   std::vector<Node> core_;  // counter-clockwise and convex, or empty

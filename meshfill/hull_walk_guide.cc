@@ -18,9 +18,11 @@ constexpr double kStraight = 1e-6;
 
 }  // namespace
 
-HullWalkGuide::HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
+HullWalkGuide::HullWalkGuide(const NodeStore& nodes, std::span<const NodeId> candidates,
                              std::vector<NodeId> hull)
-    : hull_(std::move(hull)), cornerIndex_(nodes.size(), kNoCorner), ordered_(candidates) {
+    : hull_(std::move(hull)),
+      cornerIndex_(nodes.size(), kNoCorner),
+      ordered_(candidates.begin(), candidates.end()) {
   if (hull_.size() < 3) return;
   std::vector<const Node*> corners;
   corners.reserve(hull_.size());

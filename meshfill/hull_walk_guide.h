@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "common/large_block.h"
@@ -18,7 +19,7 @@ class HullWalkGuide {
   // hull of the candidates and the walk's first corner, counter-clockwise, as strictHull gives
   // them. Unusable (every step then weighs all candidates) when the hull has no area or its
   // corners do not make a clean fan.
-  HullWalkGuide(const NodeStore& nodes, const std::vector<NodeId>& candidates,
+  HullWalkGuide(const NodeStore& nodes, std::span<const NodeId> candidates,
                 std::vector<NodeId> hull);
 
   bool usable() const { return fan_.usable(); }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
+#include "common/large_block.h"
 #include "meshfill/triangle.h"
 
 namespace meshfill {
@@ -11,7 +11,7 @@ namespace meshfill {
 // A ring in one block that doubles when full: a drain pushes and takes millions of pairs, and a
 // double-ended queue spent more on its blocks than on the pairs. A large ring is given back when
 // it runs empty, so one huge drain (the fan over a round hull) does not keep its memory for the
-// rest of the run.
+// rest of the run. Such a ring takes megabytes: on huge pages (see common/large_block.h).
 class PairQueue {
  public:
   bool empty() const { return count_ == 0; }
@@ -34,7 +34,7 @@ class PairQueue {
   }
 
   void clear() {
-    if (ring_.size() > kKeptSize) ring_ = std::vector<TrianglesPair>();
+    if (ring_.size() > kKeptSize) ring_ = common::LargeVector<TrianglesPair>();
     head_ = 0;
     count_ = 0;
   }
@@ -43,13 +43,13 @@ class PairQueue {
   static constexpr std::size_t kKeptSize = 4096;
   std::size_t mask() const { return ring_.size() - 1; }
   void grow() {
-    std::vector<TrianglesPair> larger(ring_.empty() ? 64 : 2 * ring_.size());
+    common::LargeVector<TrianglesPair> larger(ring_.empty() ? 64 : 2 * ring_.size());
     for (std::size_t k = 0; k < count_; ++k) larger[k] = (*this)[k];
     ring_.swap(larger);
     head_ = 0;
   }
 
-  std::vector<TrianglesPair> ring_;  // a power of two long, or empty
+  common::LargeVector<TrianglesPair> ring_;  // a power of two long, or empty
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/large_block.h"
 #include "meshfill/predicates.h"
 
 namespace meshfill {
@@ -14,14 +15,16 @@ namespace meshfill {
 // after it in the order of the sort; the turn at p is then to the left or exactly straight, and
 // it is straight only when both lie on the line. A copy of a point next to it in the sort makes
 // a straight turn with any third point.
-StrictHull strictHull(const NodeStore& nodes, const std::vector<NodeId>& ids, NodeId extra) {
+StrictHull strictHull(const NodeStore& nodes, std::span<const NodeId> ids, NodeId extra) {
   struct Sorted {
     double x;
     double y;
     NodeId id;
     std::uint32_t ordinal;  // ids hold fewer than kNoNode nodes
   };
-  std::vector<Sorted> sorted;
+  // Tens of megabytes for a round hull: on huge pages, which fault once where small pages fault
+  // hundreds of times (see common/large_block.h).
+  common::LargeVector<Sorted> sorted;
   sorted.reserve(ids.size() + 1);
   for (std::size_t ordinal = 0; ordinal < ids.size(); ++ordinal) {
     const Node& e = nodes[ids[ordinal]];
@@ -34,7 +37,7 @@ StrictHull strictHull(const NodeStore& nodes, const std::vector<NodeId>& ids, No
   });
   StrictHull hull;
   // Places in sorted: the chain's points in a sixth of the memory that copies would take.
-  std::vector<std::uint32_t> chain(2 * sorted.size());
+  common::LargeVector<std::uint32_t> chain(2 * sorted.size());
   // Whether chain[k - 1] stays when next comes; noted when it goes at a straight turn.
   const auto stays = [&](std::uint32_t before, std::uint32_t last, std::size_t next) {
     const Sorted& a = sorted[before];

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "meshfill/edge_set.h"
@@ -196,8 +197,8 @@ class Triangulation {
   // start): each step weighs only the points on the edge ahead. True when the walk closed the
   // hull; false when a step was not certain that way, with the corners taken so far in cover
   // and marked in taken, for the gift wrap to go on from.
-  bool walkAlongStrictHull(const std::vector<NodeId>& candidates, const StrictHull& hull,
-                           NodeId start, std::vector<bool>& taken);
+  bool walkAlongStrictHull(std::span<const NodeId> candidates, const StrictHull& hull, NodeId start,
+                           std::vector<bool>& taken);
   // Sets coverStart and the fan of the hull corners once cover holds them, ending with start.
   void finishCover(NodeId start);
   // Walks from t across edges that have the point on their far side and returns the triangle

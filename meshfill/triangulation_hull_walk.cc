@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/large_block.h"
 #include "meshfill/hull_fan.h"
 #include "meshfill/hull_walk_guide.h"
 #include "meshfill/pointclassify.h"
@@ -152,7 +153,8 @@ int Triangulation::buildCover() {
   const std::vector<bool> skip = deepInside(nodes, points);
   nodes.unlink(points, start);
   nodes.pushFront(cover, start);
-  std::vector<NodeId> candidates;
+  // Megabytes each for a round hull: on huge pages (see common/large_block.h).
+  common::LargeVector<NodeId> candidates;
   for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
     if (!skip[id]) candidates.push_back(id);
   }
@@ -202,16 +204,15 @@ int Triangulation::buildCover() {
   }
 }
 
-bool Triangulation::walkAlongStrictHull(const std::vector<NodeId>& candidates,
-                                        const StrictHull& hull, NodeId start,
-                                        std::vector<bool>& taken) {
+bool Triangulation::walkAlongStrictHull(std::span<const NodeId> candidates, const StrictHull& hull,
+                                        NodeId start, std::vector<bool>& taken) {
   const std::size_t n = hull.corners.size();
   if (n < 3) return false;
   const auto idOf = [&](std::size_t ordinal) {
     return ordinal < candidates.size() ? candidates[ordinal] : start;
   };
   const auto corner = [&](std::size_t i) -> const Node& { return nodes[idOf(hull.corners[i])]; };
-  std::vector<const Node*> cornerNodes(n);
+  common::LargeVector<const Node*> cornerNodes(n);
   for (std::size_t i = 0; i < n; ++i) cornerNodes[i] = &corner(i);
   HullFan fan;
   fan.build(cornerNodes);
@@ -304,7 +305,7 @@ bool Triangulation::walkAlongStrictHull(const std::vector<NodeId>& candidates,
 
 void Triangulation::finishCover(NodeId start) {
   coverStart = &nodes[start];
-  std::vector<const Node*> corners;
+  common::LargeVector<const Node*> corners;
   for (NodeId id = cover.head;; id = nodes.next(id)) {
     corners.push_back(&nodes[id]);
     if (id == start) break;
