@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,53 @@ TEST(InsertionOrderTest, BothOrdersGiveTheSameTriangulationInGeneralPosition) {
     drawn.build();
     testing::expectValidTriangulation(curve);
     EXPECT_EQ(triangleSet(curve), triangleSet(drawn));
+  }
+}
+
+// Storing the nodes in the order of their insertion must change nothing but their addresses: the
+// same triangles in the same slots of the same list, the lists in the same orders, the copies
+// left out the same (a copy keeps its own z), on points in general position, a lattice whose
+// squares are cocircular (where the order decides the diagonals), and a round hull.
+TEST(InsertionOrderTest, NodesStoredInInsertionOrderChangeNothingButTheirAddresses) {
+  using Point = std::tuple<double, double, double>;
+  const auto pointOf = [](const Node* node) { return Point{node->x, node->y, node->z}; };
+  const auto listed = [&](const std::vector<const Node*>& nodes) {
+    std::vector<Point> points;
+    for (const Node* node : nodes) points.push_back(pointOf(node));
+    return points;
+  };
+  const auto slots = [&](const Triangulation& triangulation) {
+    std::vector<Point> corners;
+    for (std::size_t t = 0; t < triangulation.triangles.size(); ++t) {
+      for (const Node* node : triangulation.triangles[t].nodes) corners.push_back(pointOf(node));
+    }
+    return corners;
+  };
+  std::vector<Node> copies = randomPoints(2000, 9);
+  for (int k = 0; k < 2000; k += 7) copies.push_back(Node{copies[k].x, copies[k].y, 5.0 + k});
+  std::vector<Node> lattice = testing::rotatedLattice(40, 1.0, 0.0);
+  std::vector<Node> ring;
+  for (int k = 0; k < 500; ++k) {
+    const double a = k * 0.01256;
+    const double r = k % 2 == 0 ? 50.0 : 48.0;
+    ring.push_back(Node{r * std::cos(a), r * std::sin(a), k * 0.5});
+  }
+  const std::pair<const char*, const std::vector<Node>*> cases[] = {
+      {"random with copies", &copies}, {"lattice", &lattice}, {"ring", &ring}};
+  for (const auto& [name, points] : cases) {
+    SCOPED_TRACE(name);
+    Triangulation stored, kept;
+    addAll(stored, *points);
+    addAll(kept, *points);
+    ASSERT_EQ(stored.build(), kDone);
+    ASSERT_EQ(kept.buildCover(), kDone);
+    ASSERT_EQ(kept.addTrianglesByCover(), kDone);
+    ASSERT_EQ(kept.addRemainingTriangles(), kDone);
+    testing::expectValidTriangulation(stored);
+    EXPECT_EQ(slots(stored), slots(kept));
+    EXPECT_EQ(listed(stored.coverInOrder()), listed(kept.coverInOrder()));
+    EXPECT_EQ(listed(stored.pointsInOrder()), listed(kept.pointsInOrder()));
+    EXPECT_EQ(pointOf(stored.coverStart), pointOf(kept.coverStart));
   }
 }
 

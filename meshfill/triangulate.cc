@@ -18,6 +18,8 @@ void triangulate(Triangulation& triangulation, bool helperThreads, double eps) {
   // The hull's walk has given the extent, and with it whether the refinement may split.
   triangulation.insertionOrder =
       insertionOrderFromEnvironment(!triangulation.refinementSplitsNothing(eps));
+  // Before the triangles' memory is taken: the nodes are stored twice for a moment.
+  triangulation.storeNodesInInsertionOrder();
   std::vector<std::span<std::byte>> triangleMemory;
   try {
     triangleMemory = triangulation.triangles.reserve(triangulation.mostTriangles());

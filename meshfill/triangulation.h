@@ -72,6 +72,14 @@ class Triangulation {
     return cover.count >= 3 ? cover.count - 2 + 2 * points.count : 0;
   }
 
+  // In the curve order, before any triangle exists: stores the nodes anew, the hull corners
+  // first in cover's order, then the points in the order addRemainingTriangles will insert them.
+  // The lists keep their orders and the triangulation stays the same; what changes is where the
+  // nodes lie in memory. In the order of the file they lie anywhere in the plane, and on ten
+  // million points the insertions and their flips waited mostly for nodes from memory. Does
+  // nothing in the drawn order, before the hull exists, or without points.
+  void storeNodesInInsertionOrder();
+
   // Triangulates the hull as a fan from the front corner and makes it Delaunay. Returns
   // kNothing when cover holds two nodes or fewer.
   int addTrianglesByCover();
@@ -199,6 +207,8 @@ class Triangulation {
   // and marked in taken, for the gift wrap to go on from.
   bool walkAlongStrictHull(std::span<const NodeId> candidates, const StrictHull& hull, NodeId start,
                            std::vector<bool>& taken);
+  // The ids of points in the order insertionOrder names.
+  common::LargeVector<NodeId> pointsInInsertionOrder() const;
   // Sets coverStart and the fan of the hull corners once cover holds them, ending with start.
   void finishCover(NodeId start);
   // Walks from t across edges that have the point on their far side and returns the triangle
@@ -237,6 +247,8 @@ class Triangulation {
   bool longerThanEps(const Triangle& t) const;
 
   bool hullHasArea = false;  // some hull corners are not on one line
+  // The points' insertion order, kept by storeNodesInInsertionOrder for addRemainingTriangles.
+  common::LargeVector<NodeId> plannedOrder;
   // While the refinement runs: per triangle, 0 when no pass can split it until its corners
   // change (it fails cosTest, or no edge is longer than eps); empty otherwise.
   std::vector<unsigned char> mayRefine;

@@ -1,6 +1,10 @@
 // Construction: the fan over the hull, randomised insertion and the Delaunay edge flips.
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <utility>
 
 #include "common/large_block.h"
 #include "meshfill/insertion_order.h"
@@ -32,6 +36,7 @@ bool onEdgeFacingCorner(int side, const Node& c, int otherSide, const Node& a, c
 
 int Triangulation::build() {
   (void)buildCover();
+  storeNodesInInsertionOrder();
   (void)addTrianglesByCover();
   return addRemainingTriangles();
 }
@@ -67,15 +72,11 @@ int Triangulation::addTrianglesByCover() {
 
 int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
-  common::LargeVector<NodeId> order;  // one id per point: megabytes, on huge pages
-  {
-    common::LargeVector<NodeId> ids;
-    ids.reserve(points.count);
-    for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) ids.push_back(id);
-    // The order depends on nothing the insertions do, so it is drawn first and the look-ahead
-    // can work on the coming points.
-    order = insertionOrder == InsertionOrder::kDrawn ? drawnOrder(ids) : curveOrder(nodes, ids);
-  }
+  // One id per point: megabytes, on huge pages. The order depends on nothing the insertions do,
+  // so it is drawn first and the look-ahead can work on the coming points.
+  const common::LargeVector<NodeId> order =
+      plannedOrder.empty() ? pointsInInsertionOrder() : std::move(plannedOrder);
+  plannedOrder = common::LargeVector<NodeId>();
   const std::size_t n = order.size();
   // The lists are put right after all insertions, in one pass each: moving each point from
   // points to cover as it goes in would visit its list neighbours, anywhere in memory.
@@ -123,6 +124,53 @@ int Triangulation::addRemainingTriangles() {
     if (inserted[id]) nodes.pushBack(cover, id);
   }
   return kDone;
+}
+
+common::LargeVector<NodeId> Triangulation::pointsInInsertionOrder() const {
+  common::LargeVector<NodeId> ids;
+  ids.reserve(points.count);
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) ids.push_back(id);
+  return insertionOrder == InsertionOrder::kDrawn ? drawnOrder(ids) : curveOrder(nodes, ids);
+}
+
+void Triangulation::storeNodesInInsertionOrder() {
+  if (insertionOrder != InsertionOrder::kCurve || !triangles.empty() || cover.count < 3 ||
+      points.count == 0) {
+    return;
+  }
+  const common::LargeVector<NodeId> order = pointsInInsertionOrder();
+  const std::size_t total = nodes.size();
+  common::LargeVector<NodeId> newId(total, kNoNode);
+  NodeStore stored;
+  for (NodeId id = cover.head; id != kNoNode; id = nodes.next(id))
+    newId[id] = stored.add(nodes[id]);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) __builtin_prefetch(&nodes[order[k + kAhead]]);
+    newId[order[k]] = stored.add(nodes[order[k]]);
+  }
+  // Every node is a corner or a point here; any other would keep its place after them.
+  for (NodeId id = 0; id < total; ++id) {
+    if (newId[id] == kNoNode) newId[id] = stored.add(nodes[id]);
+  }
+  NodeList storedCover, storedPoints;
+  for (NodeId id = cover.head; id != kNoNode; id = nodes.next(id)) {
+    stored.pushBack(storedCover, newId[id]);
+  }
+  for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
+    stored.pushBack(storedPoints, newId[id]);
+  }
+  plannedOrder.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) plannedOrder[k] = newId[order[k]];
+  nodes = std::move(stored);
+  cover = storedCover;
+  points = storedPoints;
+  coverStart = &nodes[cover.tail];  // the last hull corner
+#ifdef __GLIBC__
+  // The C library keeps the old nodes' memory for later allocations, but the triangles' chunks
+  // do not fit into it: without this, ten million points held 200 MB more to the end.
+  (void)malloc_trim(0);
+#endif
 }
 
 /*
