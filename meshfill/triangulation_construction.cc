@@ -142,8 +142,9 @@ void Triangulation::storeNodesInInsertionOrder() {
   const std::size_t total = nodes.size();
   common::LargeVector<NodeId> newId(total, kNoNode);
   NodeStore stored;
-  for (NodeId id = cover.head; id != kNoNode; id = nodes.next(id))
+  for (NodeId id = cover.head; id != kNoNode; id = nodes.next(id)) {
     newId[id] = stored.add(nodes[id]);
+  }
   constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < order.size(); ++k) {
     if (k + kAhead < order.size()) __builtin_prefetch(&nodes[order[k + kAhead]]);
