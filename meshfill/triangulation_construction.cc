@@ -168,8 +168,8 @@ void Triangulation::storeNodesInInsertionOrder() {
   points = storedPoints;
   coverStart = &nodes[cover.tail];  // the last hull corner
 #ifdef __GLIBC__
-  // The C library keeps the old nodes' memory for later allocations, but the triangles' chunks
-  // do not fit into it: without this, ten million points held 200 MB more to the end.
+  // The C library keeps the old nodes' memory for later allocations, and the triangles' chunks
+  // did not take it: without this, ten million points held 200 MB more to the end.
   (void)malloc_trim(0);
 #endif
 }
