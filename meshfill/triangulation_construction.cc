@@ -74,8 +74,9 @@ int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
   // One id per point: megabytes, on huge pages. The order depends on nothing the insertions do,
   // so it is drawn first and the look-ahead can work on the coming points.
+  const bool stored = !plannedOrder.empty();  // the ids of the order follow one another
   const common::LargeVector<NodeId> order =
-      plannedOrder.empty() ? pointsInInsertionOrder() : std::move(plannedOrder);
+      stored ? std::move(plannedOrder) : pointsInInsertionOrder();
   plannedOrder = common::LargeVector<NodeId>();
   const std::size_t n = order.size();
   // The lists are put right after all insertions, in one pass each: moving each point from
@@ -113,6 +114,17 @@ int Triangulation::addRemainingTriangles() {
   }
   // The points that stayed out keep their order; the inserted follow the hull corners in cover
   // in the order they went in.
+  if (stored) {
+    // The list runs in the file's order, anywhere among the ids: walked link by link it is a
+    // chain of misses (an eighth of a ten-million-point run). Each inserted point is taken out
+    // instead, its own link read in the order of the ids, its neighbours' written independently.
+    for (const NodeId id : order) {
+      if (!inserted[id]) continue;
+      nodes.unlink(points, id);
+      nodes.pushBack(cover, id);
+    }
+    return kDone;
+  }
   NodeList left;
   for (NodeId id = points.head; id != kNoNode;) {
     const NodeId next = nodes.next(id);
