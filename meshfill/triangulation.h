@@ -247,15 +247,15 @@ class Triangulation {
   bool longerThanEps(const Triangle& t) const;
 
   bool hullHasArea = false;  // some hull corners are not on one line
-  // The points' insertion order, kept by storeNodesInInsertionOrder for addRemainingTriangles.
-  common::LargeVector<NodeId> plannedOrder;
+  // Set by storeNodesInInsertionOrder for addRemainingTriangles: the points' ids run on from the
+  // hull corners' in the order of insertion.
+  bool pointsStoredInOrder = false;
   // While the refinement runs: per triangle, 0 when no pass can split it until its corners
   // change (it fails cosTest, or no edge is longer than eps); empty otherwise.
   std::vector<unsigned char> mayRefine;
-  double refinementEps = 0.0;      // the eps of the refinement that runs
-  EdgeSet flippedAway;             // edges removed by the guarded flips of the current drain
-  std::size_t flipsInDrain = 0;    // flips of the current drain so far
-  std::size_t unguardedFlips = 0;  // flips of a drain before flippedAway keeps edges
+  double refinementEps = 0.0;    // the eps of the refinement that runs
+  EdgeSet flippedAway;           // edges removed by the guarded flips of the current drain
+  std::size_t flipsInDrain = 0;  // flips of the current drain so far
   std::vector<TrianglesPair> searchQueue;  // reused by every search
 };
 

@@ -74,10 +74,16 @@ int Triangulation::addRemainingTriangles() {
   if (triangles.empty() || points.count == 0) return kNothing;
   // One id per point: megabytes, on huge pages. The order depends on nothing the insertions do,
   // so it is drawn first and the look-ahead can work on the coming points.
-  const bool stored = !plannedOrder.empty();  // the ids of the order follow one another
-  const common::LargeVector<NodeId> order =
-      stored ? std::move(plannedOrder) : pointsInInsertionOrder();
-  plannedOrder = common::LargeVector<NodeId>();
+  // Stored in insertion order, the points' ids follow the hull corners' one after another.
+  const bool stored = pointsStoredInOrder;
+  pointsStoredInOrder = false;
+  common::LargeVector<NodeId> order;
+  if (stored) {
+    order.resize(points.count);
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<NodeId>(cover.count + k);
+  } else {
+    order = pointsInInsertionOrder();
+  }
   const std::size_t n = order.size();
   // The lists are put right after all insertions, in one pass each: moving each point from
   // points to cover as it goes in would visit its list neighbours, anywhere in memory.
@@ -163,7 +169,7 @@ void Triangulation::storeNodesInInsertionOrder() {
     newId[order[k]] = stored.add(nodes[order[k]]);
   }
   // Every node is a corner or a point here; any other would keep its place after them.
-  for (NodeId id = 0; id < total; ++id) {
+  for (NodeId id = 0; stored.size() < total && id < total; ++id) {
     if (newId[id] == kNoNode) newId[id] = stored.add(nodes[id]);
   }
   NodeList storedCover, storedPoints;
@@ -173,9 +179,8 @@ void Triangulation::storeNodesInInsertionOrder() {
   for (NodeId id = points.head; id != kNoNode; id = nodes.next(id)) {
     stored.pushBack(storedPoints, newId[id]);
   }
-  plannedOrder.resize(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k) plannedOrder[k] = newId[order[k]];
   nodes = std::move(stored);
+  pointsStoredInOrder = true;
   cover = storedCover;
   points = storedPoints;
   coverStart = &nodes[cover.tail];  // the last hull corner
@@ -257,8 +262,6 @@ void Triangulation::splitHullEdge(Triangle* t, int i, int j, int k, Node* n) {
 void Triangulation::drainPairs() {
   flippedAway.clear();
   flipsInDrain = 0;
-  // Far more flips than any drain needs: a drain that gets there is going round in a cycle.
-  unguardedFlips = 4 * triangles.size() + 1024;
   while (!pairs.empty()) {
     const TrianglesPair pair = pairs.pop_front();
     // The pairs ahead touch triangles and corners anywhere in memory (the points go in in random
@@ -346,9 +349,10 @@ int Triangulation::deloneReform(TrianglesPair pair) {
   // Every test above is exact, and each flip lowers the triangulation lifted onto the paraboloid
   // z = x^2 + y^2 (the flip of an edge with a corner inside it too), so an edge that a flip
   // removed never comes back in the same drain and the drain ends. Should it ever not, the
-  // flips past unguardedFlips keep the edges they removed from coming back. Keeping them from
-  // the start cost a large drain a quarter of its time, in a table far larger than the caches.
-  if (flipsInDrain >= unguardedFlips) {
+  // flips past far more than any drain needs (four per triangle; a drain adds no triangle) keep
+  // the edges they removed from coming back. Keeping them from the start cost a large drain a
+  // quarter of its time, in a table far larger than the caches.
+  if (flipsInDrain >= 4 * triangles.size() + 1024) {
     if (flippedAway.contains(p, q)) return kNothing;
     flippedAway.insert(a, b);
   }
