@@ -12,8 +12,8 @@
 namespace meshfill {
 
 // Small sets (the usual case) are searched linearly in a vector; from kFew edges on they are
-// hashed into an open table: the fan over a hull of a million corners flips most of its edges in
-// one drain, and a table of linked entries would allocate and free one block per edge.
+// hashed into an open table: a drain that the set guards has flipped millions of edges already,
+// and a table of linked entries would allocate and free one block per edge.
 class EdgeSet {
  public:
   void clear() {
