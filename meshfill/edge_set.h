@@ -12,7 +12,7 @@
 namespace meshfill {
 
 // Small sets (the usual case) are searched linearly in a vector; from kFew edges on they are
-// hashed into an open table: a drain that the set guards has flipped millions of edges already,
+// hashed into an open table: a drain that the set guards has flipped four edges per triangle,
 // and a table of linked entries would allocate and free one block per edge.
 class EdgeSet {
  public:
